@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# One entry point for readers, developers and CI.
+#
+#   ./setup.sh run [ebrin options]   install what is missing, build (release), read the sample novel
+#   ./setup.sh test [ctest options]  install what is missing, build (test preset: ASan + UBSan), run every test
+#   ./setup.sh build [test|release]  install what is missing and build only
+#   ./setup.sh deps                  install what is missing only
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$here"
+
+# Debian packages the build, the tests and the package generator need.
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  liblua5.2-dev libtinyxml2-dev nlohmann-json3-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libfontconfig-dev libunibreak-dev fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
+  libcurl4-openssl-dev ca-certificates libsqlite3-dev libcpp-httplib-dev libssl-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  default-jdk-headless
+  python3 python3-pil sox
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all ${#packages[@]} Debian packages are present"
+    return
+  fi
+  echo "setup: installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(jobs)"
+}
+
+mode=${1:-run}
+[ $# -gt 0 ] && shift
+case "$mode" in
+  deps)
+    install_missing ;;
+  build)
+    install_missing
+    build "${1:-release}" ;;
+  run)
+    install_missing
+    build release
+    exec ./build/release/app/ebrin "$@" ;;
+  test)
+    install_missing
+    build test
+    ctest --preset test -j "$(jobs)" "$@" ;;
+  *)
+    echo "usage: $0 run|test|build|deps [options]" >&2
+    exit 2 ;;
+esac
