@@ -5,6 +5,8 @@
 #   ./setup.sh test [ctest options]  install what is missing, build (test preset: ASan + UBSan), run every test
 #   ./setup.sh build [test|release]  install what is missing and build only
 #   ./setup.sh deps                  install what is missing only
+#
+# EBRIN_JOBS=N limits parallel compile and test jobs (default: every core).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,7 +44,7 @@ install_missing() {
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+jobs() { echo "${EBRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 build() {
   local preset=$1
