@@ -1,0 +1,128 @@
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "common/StringUtil.h"
+#include "common/Url.h"
+#include "platform/desktop/DesktopPlatform.h"
+
+extern char** environ;
+
+namespace ebrin::platform {
+
+namespace {
+
+// Starts the desktop's browser with the URL as a plain argument: no shell sees
+// it, so nothing in it can become a command.
+bool startBrowser(const std::string& url) {
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    return false;
+  }
+  // xdg-open hands over to the browser and exits; reap it so that no zombie stays.
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+desktop::UrlOpener& opener() {
+  static desktop::UrlOpener current;
+  return current;
+}
+
+// The query value form that share pages decode: like a form value, with spaces
+// as %20 so that a "+" in the text stays a "+".
+std::string encodeQueryValue(const std::string& text) {
+  const std::string form = url::encodeForm(text);
+  std::string out;
+  out.reserve(form.size());
+  for (char c : form) {
+    if (c == '+') {
+      out += "%20";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The first http(s) address in a text, which the Facebook share page needs as
+// its subject.
+std::string firstUrlIn(const std::string& text) {
+  for (const std::string& word : splitSpace(text)) {
+    if (desktop::isOpenableUrl(word)) {
+      return word;
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+namespace desktop {
+
+UrlOpener setUrlOpener(UrlOpener replacement) {
+  return std::exchange(opener(), std::move(replacement));
+}
+
+bool isOpenableUrl(const std::string& url) {
+  const std::string lower = toLower(url.substr(0, 8));
+  std::size_t hostStart = 0;
+  if (startsWith(lower, "https://")) {
+    hostStart = 8;
+  } else if (startsWith(lower, "http://")) {
+    hostStart = 7;
+  } else {
+    return false;
+  }
+  if (hostStart >= url.size() || url[hostStart] == '/') {
+    return false;
+  }
+  for (char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace desktop
+
+bool openWebView(const std::string& url) {
+  if (!desktop::isOpenableUrl(url)) {
+    return false;
+  }
+  if (opener()) {
+    return opener()(url);
+  }
+  return startBrowser(url);
+}
+
+bool share(int network, const std::string& text) {
+  std::string page;
+  if (network == 1) {
+    page = "https://www.facebook.com/sharer/sharer.php?";
+    const std::string subject = firstUrlIn(text);
+    if (!subject.empty()) {
+      page += "u=" + encodeQueryValue(subject) + "&";
+    }
+    page += "quote=" + encodeQueryValue(text);
+  } else {
+    page = "https://twitter.com/intent/tweet?text=" + encodeQueryValue(text);
+  }
+  return openWebView(page);
+}
+
+}  // namespace ebrin::platform
