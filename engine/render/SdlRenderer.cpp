@@ -1,0 +1,250 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/render/RenderLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+SdlRenderer* gCurrent = nullptr;
+
+}  // namespace
+
+SdlRenderer* SdlRenderer::current() { return gCurrent; }
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(const RenderOptions& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<SdlRenderer> {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (options.width <= 0 || options.height <= 0) {
+        if (error) *error = "frame size must be positive";
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer);
+    r->width_ = options.width;
+    r->height_ = options.height;
+
+    if (options.headless) {
+        // Headless drawing never needs a display; the dummy driver keeps SDL's
+        // event and timer parts working without one.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+    r->videoInit_ = true;
+
+    if (options.headless) {
+        r->target_ = makeSurface(options.width, options.height);
+        if (!r->target_) return fail("cannot make the frame surface");
+        SDL_SetSurfaceBlendMode(r->target_.get(), SDL_BLENDMODE_NONE);
+        r->renderer_ = SDL_CreateSoftwareRenderer(r->target_.get());
+        if (!r->renderer_) return fail("cannot make the software renderer");
+    } else {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+        if (!r->window_) return fail("cannot open a window");
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!r->renderer_) return fail("cannot make a renderer for the window");
+        // Letterboxing keeps the layout as built.
+        SDL_RenderSetLogicalSize(r->renderer_, options.width, options.height);
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    // Scaled pictures are filtered (applies to textures made from now on).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    gCurrent = r.get();
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (gCurrent == this) gCurrent = nullptr;
+    for (SDL_Texture* layer : layers_)
+        if (layer) SDL_DestroyTexture(layer);
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        Texture::rendererDestroyed(renderer_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    target_.reset();
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlRenderer::beginFrame() {
+    stats_.drawCalls = 0;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    SDL_RenderPresent(renderer_);
+    ++stats_.frames;
+}
+
+SDL_Rect SdlRenderer::toScreen(float x, float y, float w, float h) const {
+    // Pixel edges are rounded the same way the rasteriser rounds quad edges.
+    const int left = static_cast<int>(std::lround(x));
+    const int right = static_cast<int>(std::lround(x + w));
+    const int top = static_cast<int>(std::lround(height_ - (y + h)));
+    const int bottom = static_cast<int>(std::lround(height_ - y));
+    return SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void SdlRenderer::drawTexture(Texture& texture, const QuadPoint* c, const SDL_FRect& t, SDL_Color color) {
+    if (color.a == 0 || clippedOut()) return;
+    SDL_Texture* tex = texture.sdlTexture(renderer_);
+    if (!tex) return;
+    // Blending costs even at full opacity; an opaque picture drawn as it is
+    // is copied instead.
+    SDL_SetTextureBlendMode(tex, texture.opaque() && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const float iw = 1.f / texture.width(), ih = 1.f / texture.height();
+    float u0 = t.x * iw, u1 = (t.x + t.w) * iw, v0 = t.y * ih, v1 = (t.y + t.h) * ih;
+    // A mirrored quad is drawn as an upright one with mirrored texture
+    // coordinates: SDL's software renderer turns upright quads into plain
+    // copies and loses a mirroring done by the corners.
+    QuadPoint q[4] = {c[0], c[1], c[2], c[3]};
+    if (q[1].x < q[0].x) {
+        std::swap(q[0], q[1]);
+        std::swap(q[2], q[3]);
+        std::swap(u0, u1);
+    }
+    if (q[2].y < q[0].y) {
+        std::swap(q[0], q[2]);
+        std::swap(q[1], q[3]);
+        std::swap(v0, v1);
+    }
+    c = q;
+    const float H = static_cast<float>(height_);
+    const SDL_Color col = color;
+    // Bottom-left, bottom-right, top-left, top-right; the picture's top row is v0.
+    SDL_Vertex v[4] = {
+        {{c[0].x, H - c[0].y}, col, {u0, v1}},
+        {{c[1].x, H - c[1].y}, col, {u1, v1}},
+        {{c[2].x, H - c[2].y}, col, {u0, v0}},
+        {{c[3].x, H - c[3].y}, col, {u1, v0}},
+    };
+    static const int indices[6] = {0, 1, 2, 2, 1, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+    ++stats_.drawCalls;
+}
+
+void SdlRenderer::fillQuad(const QuadPoint c[4], SDL_Color color) {
+    if (color.a == 0 || clippedOut()) return;
+    const float H = static_cast<float>(height_);
+    // Axis-aligned quads (everything but skewed nodes) are filled as rectangles, the cheapest path.
+    if (c[0].y == c[1].y && c[0].x == c[2].x && c[2].y == c[3].y && c[1].x == c[3].x) {
+        const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+        const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        SDL_FRect rect{x0, H - y1, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &rect);
+    } else {
+        SDL_Vertex v[4] = {
+            {{c[0].x, H - c[0].y}, color, {0, 0}},
+            {{c[1].x, H - c[1].y}, color, {0, 0}},
+            {{c[2].x, H - c[2].y}, color, {0, 0}},
+            {{c[3].x, H - c[3].y}, color, {0, 0}},
+        };
+        static const int indices[6] = {0, 1, 2, 2, 1, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    }
+    ++stats_.drawCalls;
+}
+
+void SdlRenderer::pushClip(float x, float y, float w, float h) {
+    SDL_Rect r = toScreen(x, y, w, h);
+    if (!clips_.empty()) {
+        SDL_Rect both{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&r, &clips_.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
+        r = both;
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+bool SdlRenderer::clippedOut() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty() || clippedOut())
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+SDL_Texture* SdlRenderer::layerTexture(std::size_t depth) {
+    if (layers_.size() <= depth) layers_.resize(depth + 1, nullptr);
+    if (!layers_[depth]) {
+        layers_[depth] = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!layers_[depth])
+            ENGINE_RENDER_LOG("render: cannot make an offscreen layer: %s", SDL_GetError());
+        else
+            SDL_SetTextureBlendMode(layers_[depth], SDL_BLENDMODE_BLEND);
+    }
+    return layers_[depth];
+}
+
+void SdlRenderer::beginLayer() {
+    SDL_Texture* layer = layerTexture(depth_++);
+    if (!layer) return;
+    SDL_SetRenderTarget(renderer_, layer);
+    applyClip();
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endLayer() {
+    if (depth_ == 0) return;
+    lastLayer_ = depth_ - 1 < layers_.size() ? layers_[depth_ - 1] : nullptr;
+    --depth_;
+    SDL_SetRenderTarget(renderer_, depth_ > 0 ? layers_[depth_ - 1] : nullptr);
+    if (depth_ == 0 && window_) SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    applyClip();
+}
+
+void SdlRenderer::drawLayer(Uint8 opacity) {
+    if (!lastLayer_ || opacity == 0) return;
+    SDL_SetTextureAlphaMod(lastLayer_, opacity);
+    SDL_SetTextureBlendMode(lastLayer_, opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect whole{0, 0, width_, height_};
+    SDL_RenderCopy(renderer_, lastLayer_, nullptr, &whole);
+    SDL_SetTextureAlphaMod(lastLayer_, 255);
+    ++stats_.drawCalls;
+}
+
+SurfacePtr SdlRenderer::captureFrame(const std::function<void()>& draw) {
+    // Drawn into the frame-sized layer, so that the picture has the frame's
+    // size whatever the window's size, and the window's own buffer is untouched.
+    beginLayer();
+    if (draw) draw();
+    SurfacePtr out = makeSurface(width_, height_);
+    const bool ok = out && depth_ > 0 && layers_[depth_ - 1] &&
+                    SDL_RenderReadPixels(renderer_, nullptr, kPixelFormat, out->pixels, out->pitch) == 0;
+    endLayer();
+    if (!ok) {
+        ENGINE_RENDER_LOG("render: cannot read the frame: %s", SDL_GetError());
+        return nullptr;
+    }
+    // The frame is opaque whatever the drawing left in the alpha channel.
+    SDL_LockSurface(out.get());
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) row[x] |= 0xff000000u;
+    }
+    SDL_UnlockSurface(out.get());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Decoding pictures from files and bytes, the texture cache and alpha masks.
+#include "engine/render/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+const std::string kFixtures = std::string(EBRIN_TEST_FIXTURES) + "/render/";
+
+std::vector<char> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Uint32 pixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+TEST(Texture, WebpFromBytesKeepsColoursAndAlpha) {
+    const std::vector<char> bytes = readAll(kFixtures + "two_halves.webp");
+    ASSERT_FALSE(bytes.empty());
+    TexturePtr texture = TextureCache::fromBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->height(), 4);
+    EXPECT_FALSE(texture->opaque());
+    EXPECT_EQ(pixelAt(texture->surface(), 1, 1), 0xffff0000u);  // opaque red
+    EXPECT_EQ(pixelAt(texture->surface(), 6, 2), 0x800000ffu);  // half-transparent blue
+}
+
+TEST(Texture, UndecodableBytesGiveNoTexture) {
+    const char junk[] = "certainly not a picture";
+    EXPECT_EQ(TextureCache::fromBytes(junk, sizeof junk), nullptr);
+    EXPECT_EQ(TextureCache::fromBytes(nullptr, 0), nullptr);
+}
+
+TEST(TextureCacheTest, LoadsEachPathOnceAndForgetsUnusedOnes) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    const std::size_t before = cache.loadCount();
+    TexturePtr a = cache.addImage(kFixtures + "two_halves.webp");
+    TexturePtr b = cache.addImage(kFixtures + "two_halves.webp");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(cache.loadCount(), before + 1);
+    EXPECT_EQ(cache.addImage(kFixtures + "missing.webp"), nullptr);
+
+    a.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(kFixtures + "two_halves.webp"), b);  // still shown by someone
+    b.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(kFixtures + "two_halves.webp"), nullptr);
+}
+
+TEST(Texture, AlphaMaskMergesRowsIntoRectangles) {
+    // A 10 × 6 picture: a solid bar in rows 1-4, columns 2-8, plus a faint
+    // row above it that only a low threshold lets through.
+    SurfacePtr s = makeSurface(10, 6);
+    auto put = [&](int x, int y, Uint32 argb) {
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = argb;
+    };
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 2; x <= 8; ++x) put(x, y, 0xc8ffffffu);
+    for (int x = 3; x <= 5; ++x) put(x, 0, 0x40ffffffu);
+    TexturePtr t = Texture::create(std::move(s), "bar");
+    ASSERT_TRUE(t);
+
+    const auto& strict = t->alphaMask(0.5f);
+    ASSERT_EQ(strict.size(), 1u);
+    EXPECT_EQ(strict[0].x, 2);
+    EXPECT_EQ(strict[0].y, 1);
+    EXPECT_EQ(strict[0].w, 7);
+    EXPECT_EQ(strict[0].h, 4);
+
+    const auto& loose = t->alphaMask(0.1f);
+    ASSERT_EQ(loose.size(), 2u);
+    int area = 0;
+    for (const auto& r : loose) area += r.w * r.h;
+    EXPECT_EQ(area, 7 * 4 + 3);
+}
+
+}  // namespace
+}  // namespace engine
