@@ -58,7 +58,10 @@ function(ebrin_test name)
     EBRIN_PACKAGE_DIR="${CMAKE_SOURCE_DIR}/package")
   ebrin_warnings(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${EBRIN_TEST_ENV};${arg_ENV}")
+  # The environment reaches each test (and the discovery run) through `env`
+  # as the test's launcher: gtest_discover_tests passes PROPERTIES through a
+  # command line that keeps only the first item of an ENVIRONMENT list.
+  set(launcher /usr/bin/env ${EBRIN_TEST_ENV} ${arg_ENV})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
