@@ -1,0 +1,184 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+TouchListener* TouchListener::create() { return createAutoreleased<TouchListener>(); }
+
+AccelerationListener* AccelerationListener::create(const std::function<void(const Acceleration&, Event*)>& callback) {
+    return createAutoreleased<AccelerationListener>(callback);
+}
+
+EventDispatcher* EventDispatcher::create() { return createAutoreleased<EventDispatcher>(); }
+
+EventDispatcher::~EventDispatcher() { removeAllListeners(); }
+
+void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->registered_) {
+        logError("EventDispatcher: the touch listener is already registered");
+        return;
+    }
+    listener->registered_ = true;
+    listener->node_ = node;
+    node->eventDispatcher_ = this;
+    touchListeners_[node].emplace_back(listener);
+}
+
+void EventDispatcher::addAccelerationListener(AccelerationListener* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->registered_) {
+        logError("EventDispatcher: the acceleration listener is already registered");
+        return;
+    }
+    listener->registered_ = true;
+    listener->node_ = node;
+    node->eventDispatcher_ = this;
+    accelerationListeners_.emplace_back(listener);
+}
+
+void EventDispatcher::removeTouchListener(TouchListener* listener) {
+    if (!listener || !listener->registered_) return;
+    auto it = touchListeners_.find(listener->node_);
+    listener->registered_ = false;
+    if (it == touchListeners_.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), RefPtr<TouchListener>(listener)), list.end());
+    if (list.empty()) touchListeners_.erase(it);
+}
+
+void EventDispatcher::removeAccelerationListener(AccelerationListener* listener) {
+    if (!listener || !listener->registered_) return;
+    listener->registered_ = false;
+    auto& list = accelerationListeners_;
+    list.erase(std::remove(list.begin(), list.end(), RefPtr<AccelerationListener>(listener)), list.end());
+}
+
+void EventDispatcher::removeListenersForNode(Node* node) {
+    auto it = touchListeners_.find(node);
+    if (it != touchListeners_.end()) {
+        for (auto& listener : it->second) listener->registered_ = false;
+        touchListeners_.erase(it);
+    }
+    auto& list = accelerationListeners_;
+    for (auto& listener : list)
+        if (listener->node_ == node) listener->registered_ = false;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const RefPtr<AccelerationListener>& l) { return !l->registered_; }),
+               list.end());
+}
+
+void EventDispatcher::removeAllListeners() {
+    for (auto& entry : touchListeners_)
+        for (auto& listener : entry.second) listener->registered_ = false;
+    touchListeners_.clear();
+    for (auto& listener : accelerationListeners_) listener->registered_ = false;
+    accelerationListeners_.clear();
+    active_.reset();
+}
+
+void EventDispatcher::setTouchEnabled(bool enabled) {
+    if (enabled == touchEnabled_) return;
+    if (!enabled && active_) {
+        deliver(Phase::Cancelled, active_->touch->getId(), active_->touch->getLocation());
+    }
+    touchEnabled_ = enabled;
+}
+
+void EventDispatcher::collectInDrawOrder(Node* node, std::vector<Node*>& out) const {
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectInDrawOrder(children[i], out);
+    if (node->eventDispatcher_.get() == this) out.push_back(node);
+    for (; i < children.size(); ++i) collectInDrawOrder(children[i], out);
+}
+
+std::vector<TouchListener*> EventDispatcher::touchListenersInOrder() const {
+    std::vector<TouchListener*> ordered;
+    if (!root_ || touchListeners_.empty()) return ordered;
+    std::vector<Node*> nodes;
+    collectInDrawOrder(root_, nodes);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        auto found = touchListeners_.find(*it);
+        if (found == touchListeners_.end()) continue;
+        for (const auto& listener : found->second) ordered.push_back(listener.get());
+    }
+    return ordered;
+}
+
+bool EventDispatcher::isLive(const TouchListener* listener) {
+    return listener->registered_ && listener->enabled_ && listener->node_ && listener->node_->isRunning();
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+    if (!touchEnabled_ || active_) return;
+    active_ = std::make_unique<ActiveTouch>();
+    active_->touch = RefPtr<Touch>(new Touch(id, location));
+    active_->touch->release();  // the RefPtr holds the only reference
+    RefPtr<Touch> touch = active_->touch;
+
+    const std::vector<TouchListener*> order = touchListenersInOrder();
+    std::vector<RefPtr<TouchListener>> snapshot(order.begin(), order.end());
+    Event event(Event::Type::Touch);
+    for (const RefPtr<TouchListener>& listener : snapshot) {
+        if (!isLive(listener.get()) || !listener->onTouchBegan) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        // A copy: the callback may replace the listener's handlers.
+        const auto began = listener->onTouchBegan;
+        const bool claimed = began(touch.get(), &event);
+        // The touch may have been cancelled from inside the callback.
+        if (!active_ || active_->touch != touch) return;
+        if (!claimed) continue;
+        active_->claimed.push_back(listener);
+        if (listener->swallow_) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
+    if (touchEnabled_) deliver(Phase::Moved, id, location);
+}
+
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+    if (touchEnabled_) deliver(Phase::Ended, id, location);
+}
+
+void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
+    if (touchEnabled_) deliver(Phase::Cancelled, id, location);
+}
+
+void EventDispatcher::deliver(Phase phase, int id, const Vec2& location) {
+    if (!active_ || active_->touch->getId() != id) return;
+    RefPtr<Touch> touch = active_->touch;
+    touch->moveTo(location);
+    const std::vector<RefPtr<TouchListener>> claimed = active_->claimed;
+    if (phase != Phase::Moved) active_.reset();  // a handler may begin the next touch
+    Event event(Event::Type::Touch);
+    for (const RefPtr<TouchListener>& listener : claimed) {
+        if (!isLive(listener.get())) continue;
+        const auto handler = phase == Phase::Moved   ? listener->onTouchMoved
+                              : phase == Phase::Ended ? listener->onTouchEnded
+                                                      : listener->onTouchCancelled;
+        if (!handler) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        handler(touch.get(), &event);
+    }
+}
+
+void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
+    const std::vector<RefPtr<AccelerationListener>> snapshot = accelerationListeners_;
+    Event event(Event::Type::Acceleration);
+    for (const RefPtr<AccelerationListener>& listener : snapshot) {
+        if (!listener->registered_ || !listener->enabled_ || !listener->onAcceleration) continue;
+        if (!listener->node_ || !listener->node_->isRunning()) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        listener->onAcceleration(acceleration, &event);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+#include "engine/input/Listeners.h"
+
+namespace engine {
+
+class Node;
+
+// Delivers touches and accelerometer readings to the listeners of nodes.
+//
+// Touch: one touch at a time; a second touch that begins while one is down is
+// ignored. On began, the listeners are asked front first, in the order the
+// running scene is drawn (a node drawn later is in front; several listeners
+// of one node in the order they were added). Listeners of nodes that are not
+// running, and disabled listeners, are skipped; visibility is the listener's
+// own business. A listener that claims gets the moves and the end; a
+// swallowing listener that claims stops the asking. Adding or removing
+// listeners while a touch is delivered is safe: a removed listener is not
+// called again, an added one first hears the next touch.
+//
+// Acceleration: every enabled listener of a running node, in the order the
+// listeners were added.
+class EventDispatcher : public Ref {
+public:
+    static EventDispatcher* create();
+    bool init() { return true; }
+    ~EventDispatcher() override;
+
+    void addTouchListener(TouchListener* listener, Node* node);
+    void addAccelerationListener(AccelerationListener* listener, Node* node);
+    void removeTouchListener(TouchListener* listener);
+    void removeAccelerationListener(AccelerationListener* listener);
+    void removeListenersForNode(Node* node);
+    void removeAllListeners();
+
+    // The tree whose drawing order decides who hears a touch first.
+    void setRoot(Node* root) { root_ = root; }
+
+    // While disabled (during a scene transition) touches are ignored;
+    // disabling cancels the touch that is down.
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return touchEnabled_; }
+
+    void dispatchTouchBegan(int id, const Vec2& location);
+    void dispatchTouchMoved(int id, const Vec2& location);
+    void dispatchTouchEnded(int id, const Vec2& location);
+    void dispatchTouchCancelled(int id, const Vec2& location);
+    bool hasActiveTouch() const { return bool(active_); }
+
+    void dispatchAcceleration(const Acceleration& acceleration);
+
+    // The touch listeners in the order a touch would ask them (front first).
+    std::vector<TouchListener*> touchListenersInOrder() const;
+
+private:
+    enum class Phase { Moved, Ended, Cancelled };
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<TouchListener>> claimed;
+    };
+
+    void collectInDrawOrder(Node* node, std::vector<Node*>& out) const;
+    void deliver(Phase phase, int id, const Vec2& location);
+    static bool isLive(const TouchListener* listener);
+
+    Node* root_ = nullptr;
+    bool touchEnabled_ = true;
+    std::unordered_map<const Node*, std::vector<RefPtr<TouchListener>>> touchListeners_;
+    std::vector<RefPtr<AccelerationListener>> accelerationListeners_;
+    std::unique_ptr<ActiveTouch> active_;
+};
+
+}  // namespace engine

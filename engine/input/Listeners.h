@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Ref.h"
+#include "engine/input/Acceleration.h"
+#include "engine/input/Event.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+class Node;
+
+// Touch handling for one node, one touch at a time. `onTouchBegan` returns
+// whether the listener claims the touch; only claiming listeners get its
+// moves, end or cancellation. A swallowing listener that claims a touch hides
+// it from the listeners behind it.
+class TouchListener : public Ref {
+public:
+    static TouchListener* create();
+    bool init() { return true; }
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+    // A disabled listener is skipped as if it were not there.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    Node* getNode() const { return node_; }
+    bool isRegistered() const { return registered_; }
+
+private:
+    friend class EventDispatcher;
+    bool swallow_ = false;
+    bool enabled_ = true;
+    bool registered_ = false;
+    Node* node_ = nullptr;
+};
+
+// Accelerometer readings for one node.
+class AccelerationListener : public Ref {
+public:
+    static AccelerationListener* create(const std::function<void(const Acceleration&, Event*)>& callback);
+    bool init(const std::function<void(const Acceleration&, Event*)>& callback) {
+        onAcceleration = callback;
+        return true;
+    }
+
+    std::function<void(const Acceleration&, Event*)> onAcceleration;
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    Node* getNode() const { return node_; }
+    bool isRegistered() const { return registered_; }
+
+private:
+    friend class EventDispatcher;
+    bool enabled_ = true;
+    bool registered_ = false;
+    Node* node_ = nullptr;
+};
+
+}  // namespace engine
