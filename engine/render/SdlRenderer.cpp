@@ -88,6 +88,18 @@ void SdlRenderer::endFrame() {
     ++stats_.frames;
 }
 
+void SdlRenderer::corners(const AffineTransform& world, const Size& size, QuadPoint out[4]) {
+    const Vec2 p[4] = {world.apply(Vec2(0, 0)), world.apply(Vec2(size.width, 0)), world.apply(Vec2(0, size.height)),
+                       world.apply(Vec2(size.width, size.height))};
+    for (int i = 0; i < 4; ++i) out[i] = QuadPoint{p[i].x, p[i].y};
+}
+
+void SdlRenderer::drawSolidRect(const AffineTransform& world, const Size& size, const Color4B& color) {
+    QuadPoint q[4];
+    corners(world, size, q);
+    fillQuad(q, SDL_Color{color.r, color.g, color.b, color.a});
+}
+
 SDL_Rect SdlRenderer::toScreen(float x, float y, float w, float h) const {
     // Pixel edges are rounded the same way the rasteriser rounds quad edges.
     const int left = static_cast<int>(std::lround(x));

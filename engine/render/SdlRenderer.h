@@ -9,6 +9,8 @@
 // scales the picture and letterboxes it (SDL_RenderSetLogicalSize), and mouse
 // coordinates come back in frame points.
 
+#include "engine/core/Renderer.h"
+#include "engine/core/Types.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
@@ -34,12 +36,12 @@ struct QuadPoint {
     float x, y;
 };
 
-class SdlRenderer {
+class SdlRenderer : public Renderer {
 public:
     // Sets SDL up (video, with the dummy driver when headless) and builds the
     // device. nullptr, with the reason in *error, on failure.
     static std::unique_ptr<SdlRenderer> create(const RenderOptions& options, std::string* error = nullptr);
-    ~SdlRenderer();
+    ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -51,13 +53,20 @@ public:
 
     void setClearColor(SDL_Color color) { clear_ = color; }
 
-    void beginFrame();
-    void endFrame();  // presents (a window) or keeps the pixels (headless)
+    // The drawables' way to it: the renderer a node draws with, when it is this kind.
+    static SdlRenderer* from(Renderer& renderer) { return dynamic_cast<SdlRenderer*>(&renderer); }
+
+    void beginFrame() override;
+    void endFrame() override;  // presents (a window) or keeps the pixels (headless)
+    void drawSolidRect(const AffineTransform& world, const Size& size, const Color4B& color) override;
+
+    // The corners of the rectangle (0, 0)-(size) under `world`, in the order drawTexture takes.
+    static void corners(const AffineTransform& world, const Size& size, QuadPoint out[4]);
 
     // A textured quad: corners bottom-left, bottom-right, top-left, top-right;
     // texture coordinates in texels [u0, u1] × [v0, v1] (v down, as in the
     // picture); `color` modulates (white and 255 draw the picture as it is).
-    void drawTexture(Texture& texture, const QuadPoint corners[4], const SDL_FRect& texels, SDL_Color color);
+    void drawTexture(Texture& texture, const QuadPoint* corners, const SDL_FRect& texels, SDL_Color color);
     // A solid quad, blended by the colour's alpha.
     void fillQuad(const QuadPoint corners[4], SDL_Color color);
 

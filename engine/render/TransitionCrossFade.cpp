@@ -1,0 +1,42 @@
+#include "engine/render/TransitionCrossFade.h"
+
+#include "engine/core/Director.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <cmath>
+
+namespace engine {
+
+TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
+    TransitionCrossFade* t = new (std::nothrow) TransitionCrossFade();
+    if (!t || !t->init(duration, scene)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+void TransitionCrossFade::update(float dt) {
+    TransitionScene::update(dt);
+    // Every frame of a cross-fade looks different even when neither scene moves.
+    Director::markFrameDirty();
+}
+
+void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    SdlRenderer* sdl = SdlRenderer::from(renderer);
+    Scene* in = getInScene();
+    Scene* out = getOutScene();
+    if (!sdl || !in) {
+        TransitionScene::visit(renderer, parentTransform);
+        return;
+    }
+    const float progress = std::fmin(1.f, std::fmax(0.f, getProgress()));
+    if (out) out->visit(renderer, parentTransform);
+    sdl->beginLayer();
+    in->visit(renderer, parentTransform);
+    sdl->endLayer();
+    sdl->drawLayer(static_cast<Uint8>(std::lround(progress * 255)));
+}
+
+}  // namespace engine
