@@ -1,6 +1,6 @@
 #include "engine/render/FontLibrary.h"
 
-#include "engine/render/RenderLog.h"
+#include "engine/core/Log.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -42,7 +42,7 @@ constexpr const char* kFamilyRules = R"(<?xml version="1.0"?>
 )";
 
 void ensureTtf() {
-    if (!TTF_WasInit() && TTF_Init() != 0) ENGINE_RENDER_LOG("font: TTF_Init failed: %s", TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0) logError("font: TTF_Init failed: %s", TTF_GetError());
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ FontLibrary& FontLibrary::getInstance() {
 FontLibrary::FontLibrary() {
     FcInit();
     if (!FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kFamilyRules), FcTrue))
-        ENGINE_RENDER_LOG("font: cannot load the family rules");
+        logError("font: cannot load the family rules");
     ensureTtf();
 }
 
@@ -75,7 +75,7 @@ FontLibrary::~FontLibrary() { clear(); }
 
 void FontLibrary::addFontDirectory(const std::string& dir) {
     if (!FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(dir.c_str())))
-        ENGINE_RENDER_LOG("font: cannot add font folder %s", dir.c_str());
+        logError("font: cannot add font folder %s", dir.c_str());
     clear();
 }
 
@@ -129,7 +129,7 @@ const std::vector<FontFace>& FontLibrary::candidates(const std::string& family) 
         FcFontSetDestroy(set);
     }
     FcPatternDestroy(pattern);
-    if (faces.empty()) ENGINE_RENDER_LOG("font: no installed font for family \"%s\"", family.c_str());
+    if (faces.empty()) logError("font: no installed font for family \"%s\"", family.c_str());
     return candidates_.emplace(key, std::move(faces)).first->second;
 }
 
@@ -140,7 +140,7 @@ TTF_Font* FontLibrary::font(const FontFace& face, float size, int outline) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFontIndexDPI(face.file.c_str(), steps, face.index, kDpi, kDpi);
     if (!f) {
-        ENGINE_RENDER_LOG("font: cannot open %s: %s", face.file.c_str(), TTF_GetError());
+        logError("font: cannot open %s: %s", face.file.c_str(), TTF_GetError());
     } else if (outline > 0) {
         TTF_SetFontOutline(f, outline);
     }

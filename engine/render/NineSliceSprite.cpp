@@ -22,7 +22,7 @@ NineSliceSprite* NineSliceSprite::createWithTexture(const TexturePtr& texture, c
     return texture ? createAutoreleased<NineSliceSprite>(texture, capInsets) : nullptr;
 }
 
-bool NineSliceSprite::initWithTexture(const TexturePtr& texture, const Rect& capInsets) {
+bool NineSliceSprite::init(const TexturePtr& texture, const Rect& capInsets) {
     if (!Node::init() || !texture) return false;
     texture_ = texture;
     setAnchorPoint(Vec2(0.5f, 0.5f));

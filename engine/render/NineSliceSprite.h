@@ -13,7 +13,7 @@ public:
     // empty rectangle takes the middle third in each direction.
     static NineSliceSprite* create(const std::string& file, const Rect& capInsets = Rect());
     static NineSliceSprite* createWithTexture(const TexturePtr& texture, const Rect& capInsets = Rect());
-    bool initWithTexture(const TexturePtr& texture, const Rect& capInsets);
+    bool init(const TexturePtr& texture, const Rect& capInsets);
 
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return insets_; }

@@ -1,6 +1,6 @@
 #include "engine/render/SdlRenderer.h"
 
-#include "engine/render/RenderLog.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +201,7 @@ SDL_Texture* SdlRenderer::layerTexture(std::size_t depth) {
     if (!layers_[depth]) {
         layers_[depth] = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width_, height_);
         if (!layers_[depth])
-            ENGINE_RENDER_LOG("render: cannot make an offscreen layer: %s", SDL_GetError());
+            logError("render: cannot make an offscreen layer: %s", SDL_GetError());
         else
             SDL_SetTextureBlendMode(layers_[depth], SDL_BLENDMODE_BLEND);
     }
@@ -246,7 +246,7 @@ SurfacePtr SdlRenderer::captureFrame(const std::function<void()>& draw) {
                     SDL_RenderReadPixels(renderer_, nullptr, kPixelFormat, out->pixels, out->pitch) == 0;
     endLayer();
     if (!ok) {
-        ENGINE_RENDER_LOG("render: cannot read the frame: %s", SDL_GetError());
+        logError("render: cannot read the frame: %s", SDL_GetError());
         return nullptr;
     }
     // The frame is opaque whatever the drawing left in the alpha channel.

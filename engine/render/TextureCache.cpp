@@ -1,6 +1,6 @@
 #include "engine/render/TextureCache.h"
 
-#include "engine/render/RenderLog.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ TexturePtr TextureCache::addImage(const std::string& path) {
     DecodedImage image = decodeImageFile(path);
     ++loads_;
     if (!image) {
-        ENGINE_RENDER_LOG("texture: cannot load \"%s\": %s", path.c_str(), image.error.c_str());
+        logError("texture: cannot load \"%s\": %s", path.c_str(), image.error.c_str());
         return nullptr;
     }
     TexturePtr texture = Texture::create(std::move(image.surface), path);
@@ -30,7 +30,7 @@ TexturePtr TextureCache::getTextureForKey(const std::string& path) const {
 TexturePtr TextureCache::fromBytes(const void* bytes, std::size_t size, const std::string& name) {
     DecodedImage image = decodeImageBytes(bytes, size);
     if (!image) {
-        ENGINE_RENDER_LOG("texture: cannot decode %s (%zu bytes): %s", name.c_str(), size, image.error.c_str());
+        logError("texture: cannot decode %s (%zu bytes): %s", name.c_str(), size, image.error.c_str());
         return nullptr;
     }
     return Texture::create(std::move(image.surface), name);
