@@ -1,10 +1,3 @@
-#include <CLI/CLI.hpp>
+#include "app/Shell.h"
 
-#include <cstdio>
-
-int main(int argc, char** argv) {
-    CLI::App app{"Ebrin, a visual-novel reader"};
-    CLI11_PARSE(app, argc, argv);
-    std::puts("ebrin: nothing to show yet");
-    return 0;
-}
+int main(int argc, char** argv) { return ebrin::app::main(argc, argv); }

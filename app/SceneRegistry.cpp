@@ -1,0 +1,43 @@
+#include "app/SceneRegistry.h"
+
+namespace ebrin::app {
+
+SceneRegistry& SceneRegistry::getInstance() {
+    static SceneRegistry registry;
+    return registry;
+}
+
+SceneRegistry::SceneRegistry() {
+    // The scenes the developer menu always lists, in its order.
+    entries_ = {
+        {"title", "Title screen", nullptr},
+        {"novel", "Reading scene", nullptr},
+        {"album", "Picture viewer", nullptr},
+        {"webview", "Web view test", nullptr},
+    };
+}
+
+void SceneRegistry::add(const std::string& name, const std::string& caption,
+                        std::function<engine::Scene*()> factory) {
+    for (SceneEntry& entry : entries_) {
+        if (entry.name == name) {
+            if (!caption.empty()) entry.caption = caption;
+            entry.factory = std::move(factory);
+            return;
+        }
+    }
+    entries_.push_back({name, caption.empty() ? name : caption, std::move(factory)});
+}
+
+const SceneEntry* SceneRegistry::find(const std::string& name) const {
+    for (const SceneEntry& entry : entries_)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+engine::Scene* SceneRegistry::create(const std::string& name) const {
+    const SceneEntry* entry = find(name);
+    return entry && entry->factory ? entry->factory() : nullptr;
+}
+
+}  // namespace ebrin::app

@@ -1,0 +1,59 @@
+#pragma once
+// Scripted runs: timed input played on the virtual clock, as fast as the
+// machine goes. One command per line; blank lines and lines starting with
+// "#" are skipped.
+//
+//   wait SECONDS                 let the frames of SECONDS run
+//   tap X Y                      finger down, one frame, finger up
+//   drag X1 Y1 X2 Y2 SECONDS     finger down, moves every frame, up at the end
+//   tilt AX                      the device's sideways tilt from now on (g, -1..1)
+//   type TEXT                    text typed into the focused field
+//   key NAME                     a key pressed and released (Return, BackSpace, Escape, Left, Right)
+//   screenshot FILE              the frame as PNG
+//   dump FILE                    the scene tree as text
+//   expect-log TEXT              fails unless a log line so far contains TEXT
+//   quit                         ends the run (successfully)
+//
+// Coordinates are points of the frame with the origin at the BOTTOM LEFT, y
+// up — the engine's own coordinates, as the dump shows them. Relative file
+// names are relative to the script's folder.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class LogCapture;
+class SdlRenderer;
+}
+
+namespace ebrin::app {
+
+class Device;
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;
+    std::vector<double> numbers;
+    std::string text;  // the rest of the line, for type, key, screenshot, dump, expect-log
+};
+
+class Script {
+public:
+    // Reads and checks a script; false, with the reason (and line), on error.
+    bool load(const std::string& path, std::string* error);
+    bool parse(const std::string& text, const std::string& baseDir, std::string* error);
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+    // Plays the script. Returns 0 when it ran to its end or to "quit", else 1
+    // with the reason in *error.
+    int run(Device& device, engine::SdlRenderer& renderer, const engine::LogCapture& logs, std::string* error);
+
+private:
+    std::string resolve(const std::string& file) const;
+
+    std::vector<ScriptCommand> commands_;
+    std::string baseDir_;
+};
+
+}  // namespace ebrin::app

@@ -1,0 +1,369 @@
+#include "app/Shell.h"
+
+#include "app/DevMenuScene.h"
+#include "app/Device.h"
+#include "app/SceneRegistry.h"
+#include "app/Script.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextureCache.h"
+
+#if __has_include("engine/input/TextInput.h")
+#include "engine/input/TextInput.h"
+#define EBRIN_HAS_TEXT_INPUT 1
+#endif
+#if __has_include("engine/audio/AudioEngine.h")
+#include "engine/audio/AudioEngine.h"
+#define EBRIN_HAS_AUDIO 1
+#endif
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sys/stat.h>
+
+#ifndef EBRIN_DEFAULT_PACKAGE
+#define EBRIN_DEFAULT_PACKAGE "package"
+#endif
+
+namespace ebrin::app {
+
+using namespace engine;
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The reader's language from the environment, in the codes the package uses.
+std::string environmentLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value || std::string(value) == "C" || std::string(value) == "POSIX") continue;
+        const std::string v = value;
+        if (v.rfind("ja", 0) == 0) return "ja";
+        if (v.rfind("ko", 0) == 0) return "ko";
+        if (v.rfind("zh_TW", 0) == 0 || v.rfind("zh_HK", 0) == 0) return "zh-TW";
+        if (v.rfind("zh", 0) == 0) return "zh-CN";
+        return "en";
+    }
+    return "en";
+}
+
+// The shell's application: hidden and shown windows stop and start the loop
+// and pause and resume the music. The first scene is the title screen once
+// it is registered, otherwise the developer menu.
+class DesktopApplication : public Application {
+public:
+    explicit DesktopApplication(const Options& options) : options_(options) {}
+
+    bool applicationDidFinishLaunching() override {
+        Director* director = Director::getInstance();
+        director->setAnimationInterval(1.0 / 60.0);
+        Scene* first = nullptr;
+        if (!options_.scene.empty()) {
+            const SceneEntry* entry = SceneRegistry::getInstance().find(options_.scene);
+            if (!entry) {
+                logError("no scene named \"%s\"", options_.scene.c_str());
+                return false;
+            }
+            first = entry->factory ? entry->factory() : nullptr;
+            if (!first) {
+                logError("scene \"%s\" is not built yet", options_.scene.c_str());
+                return false;
+            }
+        } else if (!options_.devMenu) {
+            first = SceneRegistry::getInstance().create("title");
+        }
+        if (!first) first = DevMenuScene::create();
+        if (!first) return false;
+        director->runWithScene(first);
+        for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) log("%s", path.c_str());
+        return true;
+    }
+
+    void applicationDidEnterBackground() override {
+        Director::getInstance()->stopAnimation();
+#ifdef EBRIN_HAS_AUDIO
+        AudioEngine::shared().pauseMusic();
+#endif
+    }
+
+    void applicationWillEnterForeground() override {
+        Director::getInstance()->startAnimation();
+#ifdef EBRIN_HAS_AUDIO
+        AudioEngine::shared().resumeMusic();
+#endif
+        Director::markFrameDirty();
+    }
+
+private:
+    const Options& options_;
+};
+
+Vec2 framePoint(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
+
+// The window loop: SDL events to the device, one frame per animation interval.
+int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
+    Director* director = Director::getInstance();
+    const int height = renderer.height();
+    bool hidden = false;
+    bool quit = false;
+    while (!quit && !director->isEnded()) {
+        SDL_Event e;
+        // While hidden nothing runs; wait for the window to come back instead of spinning.
+        const bool got = hidden ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
+        for (bool more = got; more; more = SDL_PollEvent(&e)) {
+#ifdef EBRIN_HAS_TEXT_INPUT
+            if (TextInput::shared().handleEvent(e)) continue;
+#endif
+            switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    device.touchDown(framePoint(e.button.x, e.button.y, height));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    device.touchMove(framePoint(e.motion.x, e.motion.y, height));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    device.touchUp(framePoint(e.button.x, e.button.y, height));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vec2 p(e.tfinger.x * renderer.width(), (1.f - e.tfinger.y) * height);
+                if (e.type == SDL_FINGERDOWN) device.touchDown(p);
+                if (e.type == SDL_FINGERMOTION) device.touchMove(p);
+                if (e.type == SDL_FINGERUP) device.touchUp(p);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const Uint8* keys = SDL_GetKeyboardState(nullptr);
+                device.setTiltKeys(keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A],
+                                   keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
+                break;
+            }
+            case SDL_SENSORUPDATE: {
+                // m/s² of a real accelerometer, as g.
+                const float* d = e.sensor.data;
+                device.setTilt(d[0] / SDL_STANDARD_GRAVITY);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!hidden) {
+                        hidden = true;
+                        device.touchCancel();
+                        app.applicationDidEnterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (hidden) {
+                        hidden = false;
+                        app.applicationWillEnterForeground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    device.touchCancel();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Director::markFrameDirty();
+                    break;
+                default:
+                    break;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (!hidden) device.frame();
+    }
+    return 0;
+}
+
+void openAccelerometer() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && SDL_SensorOpen(i)) {
+            log("accelerometer: %s", SDL_SensorGetDeviceName(i));
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/ebrin";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/ebrin";
+}
+
+int parseOptions(int argc, const char* const* argv, Options& o) {
+    CLI::App cli{"Ebrin, a visual-novel reader"};
+    cli.footer(
+        "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
+        "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
+        "  screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "Coordinates are frame points with the origin at the BOTTOM LEFT (y up), as in dump.\n"
+        "Relative file names in a script are relative to the script's folder.\n"
+        "A failed expectation ends the run with status 1 and the reason.");
+    o.packageDir = EBRIN_DEFAULT_PACKAGE;
+    o.dataDir = defaultDataDir();
+    std::string size = "1136x640";
+    cli.add_option("--package", o.packageDir, "The novel package folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    cli.add_option("--data-dir", o.dataDir, "Folder of the settings and the embedded server's data")->capture_default_str();
+    cli.add_option("--api-url", o.apiUrl, "API server base URL (default: the embedded server)");
+    cli.add_option("--size", size, "Frame size in points, WxH (e.g. 1024x768, 960x640)")->capture_default_str();
+    cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen (the frame keeps its size, letterboxed)");
+    cli.add_flag("--headless", o.headless, "No window: draw offscreen with the software renderer");
+    cli.add_option("--script", o.script, "Play a script on the virtual clock, then exit")->check(CLI::ExistingFile);
+    cli.add_option("--lang", o.lang, "Starting language")->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
+    cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or none")->capture_default_str();
+    cli.add_option("--log-file", o.logFile, "Also write the log to this file");
+    cli.add_option("--scene", o.scene, "Start in a registered scene (title, novel, album, webview)");
+    cli.add_flag("--dev-menu", o.devMenu, "Start on the developer's scene menu");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+        h < 16 || w > 16384 || h > 16384) {
+        std::fprintf(stderr, "ebrin: --size must be WIDTHxHEIGHT, e.g. 1136x640 (got \"%s\")\n", size.c_str());
+        return 2;
+    }
+    o.width = w;
+    o.height = h;
+    LogLevel level;
+    if (!parseLogLevel(o.logLevel, &level)) {
+        std::fprintf(stderr, "ebrin: unknown --log-level \"%s\"\n", o.logLevel.c_str());
+        return 2;
+    }
+    return -1;
+}
+
+int run(const Options& o) {
+    LogLevel level = LogLevel::Info;
+    parseLogLevel(o.logLevel, &level);
+    setLogLevel(level);
+    if (!o.logFile.empty() && !setLogFile(o.logFile)) {
+        std::fprintf(stderr, "ebrin: cannot write the log file %s\n", o.logFile.c_str());
+        return 1;
+    }
+    // The script's expectations read every line logged from the start.
+    std::unique_ptr<LogCapture> logs;
+    Script script;
+    if (!o.script.empty()) {
+        logs = std::make_unique<LogCapture>();
+        std::string error;
+        if (!script.load(o.script, &error)) {
+            std::fprintf(stderr, "ebrin: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    FileUtils* files = FileUtils::getInstance();
+    files->setSearchPaths({o.packageDir});
+    files->setWritablePath(o.dataDir);
+    if (!files->ensureWritablePath()) {
+        std::fprintf(stderr, "ebrin: cannot create the data folder %s\n", o.dataDir.c_str());
+        return 1;
+    }
+    FontLibrary& fonts = FontLibrary::getInstance();
+    if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
+    fonts.setLanguage(o.lang.empty() ? environmentLanguage() : o.lang);
+
+    RenderOptions ro;
+    ro.width = o.width;
+    ro.height = o.height;
+    ro.headless = o.headless;
+    ro.fullscreen = o.fullscreen;
+    std::string error;
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::create(ro, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "ebrin: %s\n", error.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        // The engine goes down before the renderer, also when a scene throws.
+        struct Teardown {
+            ~Teardown() {
+                Director::getInstance()->setRenderer(nullptr);
+                Director::destroyInstance();
+                TextureCache::getInstance().removeAllTextures();
+            }
+        } teardown;
+        Director* director = Director::getInstance();
+        director->setFrameSize(Size(static_cast<float>(o.width), static_cast<float>(o.height)));
+        director->setRenderer(renderer.get());
+        const bool virtualTime = !o.script.empty();
+        if (virtualTime)
+            director->setClock(std::make_unique<VirtualClock>());
+        else
+            director->setClock(std::make_unique<RealClock>());
+
+        DesktopApplication app(o);
+        Device device;
+        if (!app.applicationDidFinishLaunching()) {
+            status = 1;
+        } else if (virtualTime) {
+            device.frame();  // the first scene on stage before the first command
+            status = script.run(device, *renderer, *logs, &error);
+            if (status != 0) std::fprintf(stderr, "ebrin: %s\n", error.c_str());
+        } else if (o.headless) {
+            // Nothing to show and nothing to read input from: run until the program ends itself.
+            while (!director->isEnded()) device.frame();
+        } else {
+            openAccelerometer();
+            status = windowLoop(*renderer, device, app);
+        }
+    }
+    renderer.reset();
+    return status;
+}
+
+int main(int argc, const char* const* argv) {
+    try {
+        Options options;
+        const int stop = parseOptions(argc, argv, options);
+        if (stop >= 0) return stop;
+        return run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ebrin: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "ebrin: stopped by an unknown error\n");
+        return 1;
+    }
+}
+
+}  // namespace ebrin::app
