@@ -8,41 +8,15 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/Url.h"
+#include "platform/ScopedEnv.h"
 
 namespace ebrin::platform {
 namespace {
-
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DesktopLocale, FollowsPosixPrecedence) {
   struct Case {
@@ -64,9 +38,9 @@ TEST(DesktopLocale, FollowsPosixPrecedence) {
       {nullptr, nullptr, nullptr, "??", "??"},
   };
   for (const auto& c : cases) {
-    ScopedEnv all("LC_ALL", c.all);
-    ScopedEnv messages("LC_MESSAGES", c.messages);
-    ScopedEnv lang("LANG", c.lang);
+    testing::ScopedEnv all("LC_ALL", c.all);
+    testing::ScopedEnv messages("LC_MESSAGES", c.messages);
+    testing::ScopedEnv lang("LANG", c.lang);
     EXPECT_EQ(getCurrentLocaleLanguage(), c.language) << (c.lang ? c.lang : "(none)");
     EXPECT_EQ(getCurrentLocaleCountry(), c.country) << (c.lang ? c.lang : "(none)");
   }
@@ -157,7 +131,7 @@ TEST(DesktopBrowser, UrlReachesTheBrowserAsOneArgument) {
            << "mv \"" << received.string() << ".tmp\" \"" << received.string() << "\"\n";
   }
   fs::permissions(dir / "xdg-open", fs::perms::owner_all);
-  ScopedEnv path("PATH", (dir.string() + ":/usr/bin:/bin").c_str());
+  testing::ScopedEnv path("PATH", (dir.string() + ":/usr/bin:/bin").c_str());
 
   const std::string url = "https://example.org/?q=$(touch${IFS}pwned);id`id`&x='1'";
   ASSERT_TRUE(openWebView(url));
@@ -176,7 +150,7 @@ TEST(DesktopBrowser, UrlReachesTheBrowserAsOneArgument) {
 }
 
 TEST(DesktopBrowser, MissingBrowserIsReportedNotThrown) {
-  ScopedEnv path("PATH", "/nonexistent");
+  testing::ScopedEnv path("PATH", "/nonexistent");
   EXPECT_FALSE(openWebView("https://example.org/"));
 }
 
