@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/Exception.h"
+#include "common/StringUtil.h"
 
 namespace ebrin::url {
 
@@ -65,6 +66,21 @@ std::string decode(const std::string& s, bool plusIsSpace) {
 }
 
 }  // namespace
+
+bool isHttpUrl(const std::string& s) {
+  const std::string scheme = toLower(s.substr(0, 8));
+  const std::size_t hostStart = startsWith(scheme, "https://") ? 8 : startsWith(scheme, "http://") ? 7 : 0;
+  if (hostStart == 0 || hostStart >= s.size() || s[hostStart] == '/') {
+    return false;
+  }
+  for (char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::string encodePercent(const std::string& s) {
   std::string out;

@@ -6,6 +6,10 @@
 // (application/x-www-form-urlencoded).
 namespace ebrin::url {
 
+// Whether s is an absolute http or https URL with a host, free of spaces and
+// control characters: the only addresses the system fetches or opens.
+bool isHttpUrl(const std::string& s);
+
 // Keeps the unreserved and reserved characters of RFC 3986, escapes every other
 // byte as "%XX" (upper-case hexadecimal).
 std::string encodePercent(const std::string& s);

@@ -2,12 +2,14 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "common/StringUtil.h"
 #include "common/Url.h"
+#include "engine/core/Log.h"
 #include "platform/desktop/DesktopPlatform.h"
 
 extern char** environ;
@@ -25,6 +27,7 @@ bool startBrowser(const std::string& url) {
   pid_t child = 0;
   const int error = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ);
   if (error != 0) {
+    engine::logWarning("web view: cannot start xdg-open: %s", std::strerror(error));
     return false;
   }
   // xdg-open hands over to the browser and exits; reap it so that no zombie stays.
@@ -76,32 +79,14 @@ UrlOpener setUrlOpener(UrlOpener replacement) {
   return std::exchange(opener(), std::move(replacement));
 }
 
-bool isOpenableUrl(const std::string& url) {
-  const std::string lower = toLower(url.substr(0, 8));
-  std::size_t hostStart = 0;
-  if (startsWith(lower, "https://")) {
-    hostStart = 8;
-  } else if (startsWith(lower, "http://")) {
-    hostStart = 7;
-  } else {
-    return false;
-  }
-  if (hostStart >= url.size() || url[hostStart] == '/') {
-    return false;
-  }
-  for (char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) {
-      return false;
-    }
-  }
-  return true;
-}
+bool isOpenableUrl(const std::string& url) { return url::isHttpUrl(url); }
 
 }  // namespace desktop
 
 bool openWebView(const std::string& url) {
   if (!desktop::isOpenableUrl(url)) {
+    // Not the URL itself: web-view addresses may carry the reader's secret.
+    engine::logWarning("web view: refused an address that is not an http or https URL");
     return false;
   }
   if (opener()) {
