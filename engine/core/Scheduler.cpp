@@ -204,6 +204,9 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
     // Keep the phase, drop whole periods a long frame skipped.
     if (timer->interval > 0.0) {
         timer->elapsed = std::fmod(timer->elapsed, timer->interval);
+        // A remainder a rounding error short of a whole period is a whole
+        // period: the call that just came was on the boundary.
+        if (timer->interval - timer->elapsed < timer->interval * 1e-6) timer->elapsed = 0.0;
     } else {
         timer->elapsed = 0.0;
     }
