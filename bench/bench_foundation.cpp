@@ -1,0 +1,136 @@
+// Costs of the foundation calls that run often: resource look-up (every
+// picture, sound and document goes through it), text look-up, the main-thread
+// executor, and the string helpers used on every line.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/StringUtil.h"
+#include "common/Url.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Scheduler.h"
+#include "engine/store/SettingsStore.h"
+#include "io/Babel.h"
+#include "io/Executor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small package and a settings store in a temporary folder.
+class Package {
+ public:
+  Package() {
+    root_ = fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()));
+    write("ja/ui/x.webp", "x");
+    write("common/ui/y.webp", "y");
+    std::string texts = "<texts>";
+    for (int i = 0; i < 40; ++i) {
+      texts += "<text name=\"id" + std::to_string(i) + "\">text " + std::to_string(i) + "</text>";
+    }
+    write("common/text.xml", texts + "</texts>");
+    engine::FileUtils::getInstance()->setSearchPaths({root_.string()});
+    engine::SettingsStore::getInstance()->open((root_ / "settings.db").string());
+  }
+  ~Package() {
+    engine::SettingsStore::destroyInstance();
+    fs::remove_all(root_);
+  }
+
+ private:
+  void write(const std::string& path, const std::string& content) {
+    fs::create_directories((root_ / path).parent_path());
+    std::ofstream(root_ / path) << content;
+  }
+  fs::path root_;
+};
+
+void BM_BabelFindLocalized(benchmark::State& state) {
+  Package package;
+  ebrin::Babel babel(std::make_unique<ebrin::PlatformBabel>());
+  babel.setLanguage(ebrin::Lang::Japanese);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(babel.find("ui/x.webp"));
+  }
+}
+BENCHMARK(BM_BabelFindLocalized);
+
+void BM_BabelFindShared(benchmark::State& state) {
+  Package package;
+  ebrin::Babel babel(std::make_unique<ebrin::PlatformBabel>());
+  babel.setLanguage(ebrin::Lang::Japanese);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(babel.find("ui/y.webp"));
+  }
+}
+BENCHMARK(BM_BabelFindShared);
+
+void BM_BabelText(benchmark::State& state) {
+  Package package;
+  ebrin::Babel babel(std::make_unique<ebrin::PlatformBabel>());
+  babel.setLanguage(ebrin::Lang::Japanese);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(babel.text("id39"));
+  }
+}
+BENCHMARK(BM_BabelText);
+
+// One frame's drain of `n` posted functions.
+void BM_ExecutorPostAndDrain(benchmark::State& state) {
+  engine::RefPtr<engine::Scheduler> scheduler(engine::Scheduler::create());
+  ebrin::Executor executor(scheduler.get());
+  int ran = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < state.range(0); ++i) {
+      executor.post([&ran] { ++ran; });
+    }
+    scheduler->update(1.0f / 60);
+  }
+  benchmark::DoNotOptimize(ran);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExecutorPostAndDrain)->Arg(1)->Arg(100);
+
+void BM_IdleExecutorFrame(benchmark::State& state) {
+  engine::RefPtr<engine::Scheduler> scheduler(engine::Scheduler::create());
+  ebrin::Executor executor(scheduler.get());
+  for (auto _ : state) {
+    scheduler->update(1.0f / 60);
+  }
+}
+BENCHMARK(BM_IdleExecutorFrame);
+
+const std::string kLine =
+    "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x80world and more words "
+    "\xE3\x81\x95\xE3\x82\x88\xE3\x81\xAA\xE3\x82\x89 line\nnext line of the scenario text\r\n";
+
+void BM_SplitSpace(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ebrin::splitSpace(kLine));
+  }
+}
+BENCHMARK(BM_SplitSpace);
+
+void BM_StrlenUTF8(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ebrin::strlenUTF8(kLine));
+  }
+}
+BENCHMARK(BM_StrlenUTF8);
+
+void BM_EncodeForm(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ebrin::url::encodeForm(kLine));
+  }
+}
+BENCHMARK(BM_EncodeForm);
+
+}  // namespace
+
+BENCHMARK_MAIN();
