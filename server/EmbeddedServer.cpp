@@ -1,0 +1,42 @@
+#include "server/EmbeddedServer.h"
+
+#include "server/ApiServer.h"
+
+#include <stdexcept>
+
+namespace ebrin::server {
+
+EmbeddedServer::EmbeddedServer() = default;
+
+EmbeddedServer::~EmbeddedServer() { stop(); }
+
+std::string EmbeddedServer::start(const Options& options) {
+    if (server_) {
+        throw std::logic_error("EmbeddedServer::start called while running");
+    }
+    Settings settings;
+    settings.database = options.database;
+    settings.staticDir = options.staticDir;
+    settings.seedFile = options.seedFile;
+    settings.host = options.host;
+    settings.port = options.port;
+    settings.projectId = options.projectId;
+    settings.log = options.log;
+    // One reader on this machine: a few threads are plenty.
+    settings.threads = 4;
+    auto server = std::make_unique<ApiServer>(std::move(settings));
+    std::string url = server->start();
+    server_ = std::move(server);
+    return url;
+}
+
+void EmbeddedServer::stop() {
+    if (server_) {
+        server_->stop();
+        server_.reset();
+    }
+}
+
+std::string EmbeddedServer::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }
+
+}  // namespace ebrin::server

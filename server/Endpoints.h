@@ -1,0 +1,62 @@
+// The answers of the API: routing by path and method, the checks of every
+// field, the JSON envelope ({"result": true, "data": ...}) and the pages.
+#pragma once
+
+#include "server/Settings.h"
+#include "server/Store.h"
+
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace ebrin::server {
+
+class Form;
+
+class Endpoints {
+public:
+    Endpoints(Store& store, const Settings& settings);
+
+    // The address the server is reachable at, known once it is bound; the
+    // base of icon addresses unless a public URL is set.
+    void setBaseUrl(std::string url);
+
+    // Answers any request (every method, every path).
+    void handle(const httplib::Request& request, httplib::Response& response) const;
+
+    // Fills the body of an error that the HTTP layer produced by itself
+    // (an oversized body, a malformed request line).
+    static void describeError(httplib::Response& response);
+
+private:
+    using Handler = std::function<void(const Endpoints&, const httplib::Request&, const Form&, httplib::Response&)>;
+    struct Route {
+        Handler get;
+        Handler post;
+        bool page = false;  // refusals answer with an HTML page rather than JSON
+    };
+
+    void start(const httplib::Request&, const Form&, httplib::Response&) const;
+    void name(const httplib::Request&, const Form&, httplib::Response&) const;
+    void comments(const httplib::Request&, const Form&, httplib::Response&) const;
+    void say(const httplib::Request&, const Form&, httplib::Response&) const;
+    void abuse(const httplib::Request&, const Form&, httplib::Response&) const;
+    void lineup(const httplib::Request&, const Form&, httplib::Response&) const;
+    void creditPage(const httplib::Request&, const Form&, httplib::Response&) const;
+    void contactPage(const httplib::Request&, const Form&, httplib::Response&) const;
+    void contactPost(const httplib::Request&, const Form&, httplib::Response&) const;
+
+    void checkProject(const Form& form) const;
+    std::string pageProjectLanguage(const Form& form) const;
+    std::string iconUrl(const std::string& icon, const httplib::Request& request) const;
+
+    Store& store_;
+    const Settings& settings_;
+    std::string baseUrl_;
+    bool wildcardHost_ = false;
+    std::unordered_map<std::string, Route> routes_;
+};
+
+}  // namespace ebrin::server

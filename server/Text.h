@@ -1,0 +1,39 @@
+// Text helpers for what readers send and what pages show.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ebrin::server {
+
+// Characters as the reader counts them for its length limits: a leading
+// byte-order mark is skipped, a lead byte with k high bits starts a k-byte
+// character and a stray continuation byte counts as one character. The
+// server refuses invalid UTF-8 anyway, so for what it stores this is the
+// number of code points the reader saw in its field.
+std::size_t countCharacters(std::string_view text);
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+// Decimal digits with an optional leading '-', within [min, max]; nothing
+// else (no spaces, no '+', no leading zeros beyond a lone "0").
+std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min, std::int64_t max);
+
+// For text placed in HTML element content or a quoted attribute.
+std::string escapeHtml(std::string_view text);
+
+// Percent-decoding of a query or form component; '+' is a space. Returns
+// nothing for a '%' not followed by two hex digits.
+std::optional<std::string> decodeComponent(std::string_view text);
+
+// Percent-encoding of one URL path segment (RFC 3986 unreserved kept).
+std::string encodePathSegment(std::string_view text);
+
+// The request target with the value of every "secret" query parameter
+// replaced, so that access logs never carry a reader's key.
+std::string redactTarget(std::string_view target);
+
+}  // namespace ebrin::server
