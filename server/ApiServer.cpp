@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <csignal>
 #include <condition_variable>
 #include <mutex>
@@ -87,6 +89,12 @@ void ApiServer::Impl::configure() {
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Without TCP_NODELAY every answer waits for the peer's delayed ACK (about 40 ms).
     http.set_tcp_nodelay(true);
+    // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which
+    // would let a second server bind the same port and share its traffic.
+    http.set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_keep_alive_max_count(static_cast<std::size_t>(settings.keepAliveMaxCount));
     http.set_keep_alive_timeout(settings.keepAliveTimeoutSeconds);
     http.set_read_timeout(5);

@@ -50,6 +50,8 @@ public:
     std::string start(const Options& options);
 
     // Finishes the requests in flight and closes the database. Idempotent.
+    // An idle kept-alive connection is waited for up to a second, so close
+    // the HTTP client first when quitting.
     void stop();
 
     // The base URL while running, empty otherwise.

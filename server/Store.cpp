@@ -168,6 +168,9 @@ int secondsUntil(std::int64_t ms) { return static_cast<int>(std::max<std::int64_
 // rolling hour already holds perHour of them. The query returns the count,
 // the oldest and the newest time after ?2 (the window's start).
 void checkRate(Query query, std::int64_t now, std::int64_t intervalMs, int perHour, const char* what) {
+    if (intervalMs <= 0 && perHour <= 0) {
+        return;
+    }
     query.step();
     const std::int64_t count = query.integer(0);
     if (count == 0) {

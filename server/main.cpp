@@ -147,6 +147,10 @@ int main(int argc, char** argv) {
     app.add_option("--keep-alive", settings.keepAliveMaxCount, "Requests per kept-alive connection")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000000));
+    app.add_option("--keep-alive-timeout", settings.keepAliveTimeoutSeconds,
+                   "Seconds an idle connection stays open (stopping waits for them)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 300));
     app.add_flag("--quiet", quiet, "No access log");
 
     ebrin::server::AdminCommands admin(app);

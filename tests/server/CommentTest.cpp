@@ -6,7 +6,7 @@
 namespace ebrin::server::testing {
 namespace {
 
-class CommentTest : public ServerFixture {};
+class ServerCommentTest : public ServerFixture {};
 
 std::vector<std::string> bodiesOf(const Reply& reply) {
     std::vector<std::string> out;
@@ -16,7 +16,7 @@ std::vector<std::string> bodiesOf(const Reply& reply) {
     return out;
 }
 
-TEST_F(CommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
+TEST_F(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
     startServer();
     const std::string a = reader("reader-a");
     const std::string b = reader("reader-b");
@@ -44,7 +44,7 @@ TEST_F(CommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
     EXPECT_TRUE(comments(3).data().empty());
 }
 
-TEST_F(CommentTest, BodiesAreCountedAsTheReaderCountsThem) {
+TEST_F(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
     startServer();
     const std::string secret = reader("reader");
     std::string sixty;
@@ -58,7 +58,7 @@ TEST_F(CommentTest, BodiesAreCountedAsTheReaderCountsThem) {
     EXPECT_EQ(comments(1).data().size(), 2u);
 }
 
-TEST_F(CommentTest, RefusedCommentsAreNotStored) {
+TEST_F(ServerCommentTest, RefusedCommentsAreNotStored) {
     startServer();
     const std::string secret = reader("reader");
     const Fields good{{"body", "hello"},      {"chapter", "1"},       {"language", "0"},
@@ -83,7 +83,7 @@ TEST_F(CommentTest, RefusedCommentsAreNotStored) {
     EXPECT_TRUE(comments(1).data().empty());
 }
 
-TEST_F(CommentTest, SqlAndHtmlAreStoredLiterally) {
+TEST_F(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
     startServer();
     const std::string secret = reader("reader");
     const std::vector<std::string> bodies{"'); DROP TABLE comments; --", "<script>alert(1)</script>",
@@ -94,7 +94,7 @@ TEST_F(CommentTest, SqlAndHtmlAreStoredLiterally) {
     EXPECT_EQ(bodiesOf(comments(1)), bodies);
 }
 
-TEST_F(CommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
+TEST_F(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
     settings.limits.reportsToHide = 3;
     startServer();
     const std::string author = reader("author");
@@ -115,7 +115,7 @@ TEST_F(CommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
     EXPECT_EQ(comments(1).data().size(), 2u);
 }
 
-TEST_F(CommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
+TEST_F(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
     startServer();
     const std::string secret = reader("reader");
     const std::string id = say(secret, "hello").data().at("id");
@@ -126,7 +126,7 @@ TEST_F(CommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
     EXPECT_TRUE(store().reports(std::nullopt).empty());
 }
 
-TEST_F(CommentTest, PostingIsRateLimitedPerReader) {
+TEST_F(ServerCommentTest, PostingIsRateLimitedPerReader) {
     settings.limits.commentIntervalMs = 5000;
     settings.limits.commentsPerHour = 3;
     startServer();
@@ -154,7 +154,7 @@ TEST_F(CommentTest, PostingIsRateLimitedPerReader) {
     EXPECT_EQ(bodiesOf(comments(1)), (std::vector<std::string>{"one", "other reader", "two", "three", "four"}));
 }
 
-TEST_F(CommentTest, ReportingIsRateLimitedPerReader) {
+TEST_F(ServerCommentTest, ReportingIsRateLimitedPerReader) {
     settings.limits.reportIntervalMs = 2000;
     startServer();
     const std::string author = reader("author");
@@ -169,7 +169,7 @@ TEST_F(CommentTest, ReportingIsRateLimitedPerReader) {
     EXPECT_TRUE(abuse(reporter, second).ok());
 }
 
-TEST_F(CommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
+TEST_F(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
     constexpr int kThreads = 16;
     constexpr int kEach = 100;
     settings.threads = kThreads + 4;
@@ -220,7 +220,7 @@ TEST_F(CommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
     }
 }
 
-TEST_F(CommentTest, AnAnswerListsTheNewestComments) {
+TEST_F(ServerCommentTest, AnAnswerListsTheNewestComments) {
     settings.limits.commentListLimit = 3;
     startServer();
     const std::string secret = reader("reader");
@@ -230,7 +230,7 @@ TEST_F(CommentTest, AnAnswerListsTheNewestComments) {
     EXPECT_EQ(bodiesOf(comments(1)), (std::vector<std::string>{"c", "d", "e"}));
 }
 
-TEST_F(CommentTest, NamesAreOneToTenCharacters) {
+TEST_F(ServerCommentTest, NamesAreOneToTenCharacters) {
     startServer();
     const std::string secret = reader("reader");
     EXPECT_TRUE(name(secret, "Mio").ok());

@@ -122,6 +122,7 @@ protected:
     }
 
     ApiServer& server() { return *server_; }
+    httplib::Client& client() { return *client_; }
     Store& store() { return server_->store(); }
     const std::string& baseUrl() const { return baseUrl_; }
     const std::filesystem::path& dir() const { return dir_.path(); }

@@ -1,0 +1,124 @@
+#include "ServerFixture.h"
+
+#include "server/Queries.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace ebrin::server::testing {
+namespace {
+
+class ServerSafetyTest : public ServerFixture {};
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every text and blob value of every table, as SQLite reads the file.
+std::string everyStoredValue(const std::filesystem::path& database) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    std::string all;
+    for (const std::string& table : tables) {
+        const std::string sql = "SELECT * FROM \"" + table + "\"";
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+                if (bytes != nullptr) {
+                    all.append(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+                    all += '\n';
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return all;
+}
+
+TEST_F(ServerSafetyTest, NoSecretIsStoredOrLoggedInTheClear) {
+    const std::string secret = "5f1d3c0e9b8a7f6e5d4c3b2a19081726";
+    startServer();
+    ASSERT_TRUE(start(secret).ok());
+    ASSERT_TRUE(name(secret, "Mio").ok());
+    const std::string id = say(secret, "hello").data().at("id");
+    ASSERT_TRUE(abuse(secret, id).ok());
+    ASSERT_TRUE(get("/api/lineup.php?project_id=36&language=en&secret=" + secret).ok());
+    EXPECT_EQ(get("/api/webview/credit.php?project_id=36&language=en&secret=" + secret).status, 200);
+    EXPECT_EQ(get("/api/lineup.php?project_id=36&language=en&%73ecret=" + secret).status, 200);
+    const auto lines = logSnapshot();
+    stopServer();
+
+    ASSERT_FALSE(lines.empty());
+    bool sawRedacted = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        EXPECT_EQ(line.find("hello"), std::string::npos) << "bodies are never logged: " << line;
+        sawRedacted = sawRedacted || line.find("secret=[redacted]") != std::string::npos;
+    }
+    EXPECT_TRUE(sawRedacted);
+
+    const std::string stored = everyStoredValue(settings.database);
+    EXPECT_NE(stored.find("Mio"), std::string::npos) << "the scan reads the stored values";
+    EXPECT_EQ(stored.find(secret), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+        EXPECT_EQ(fileBytes(entry.path()).find(secret), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(ServerSafetyTest, AKeyFileIsCreatedPrivateAndKeepsReadersKnown) {
+    settings.keyFile = dir() / "hash.key";
+    startServer();
+    ASSERT_TRUE(start("reader").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(settings.keyFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string key = fileBytes(settings.keyFile);
+    EXPECT_EQ(key.size(), 65u) << "32 bytes as hex and a line break";
+
+    restartServer();
+    EXPECT_EQ(start("reader").data().at("personal").at("first"), true);
+    EXPECT_EQ(fileBytes(settings.keyFile), key);
+
+    stopServer();
+    std::ofstream(settings.keyFile, std::ios::trunc) << "not hex";
+    EXPECT_THROW(startServer(), std::runtime_error);
+}
+
+TEST_F(ServerSafetyTest, AChaptersCommentsAreFoundThroughAnIndex) {
+    startServer();
+    stopServer();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(settings.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const std::string explain = std::string("EXPLAIN QUERY PLAN ") + sql::kChapterComments;
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, explain.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_bind_int64(statement, 1, 1);
+    sqlite3_bind_int64(statement, 2, 1000);
+    std::string plan;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+        plan += "\n";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_NE(plan.find("SEARCH comments USING INDEX comments_visible (chapter=?)"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN comments"), std::string::npos) << plan;
+}
+
+}  // namespace
+}  // namespace ebrin::server::testing
