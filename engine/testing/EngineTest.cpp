@@ -8,10 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TextInput.h"
+#include "engine/net/HttpClient.h"
 #include "engine/store/SettingsStore.h"
 
 namespace engine::testing {
@@ -27,6 +30,10 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return
 
 void resetSingletons() {
     Director::destroyInstance();
+    // Requests in flight die with the engine; their handlers must not reach the next test.
+    HttpClient::destroyInstance();
+    AudioEngine::destroyInstance();
+    TextInput::getInstance()->detach(TextInput::getInstance()->getReceiver());
     AutoreleasePool::instance().drain();
     runResetHooks();
     NotificationCenter::destroyInstance();

@@ -1,0 +1,109 @@
+// Sound and HTTP: what a frame pays when music starts, how fast FFmpeg
+// decodes, and the round trip of a request through the client's worker.
+
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A three-minute AAC track, the length of a title theme; made once per run.
+const std::string& longTrack() {
+  static const std::string path = [] {
+    const fs::path file = fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()) + ".m4a");
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                     "-f", "lavfi", "-i", "sine=frequency=440:duration=180:sample_rate=44100",
+                                     "-ac", "2", "-c:a", "aac", file.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "bench_media: ffmpeg could not make %s\n", file.c_str());
+      std::exit(1);
+    }
+    std::atexit([] { fs::remove(fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()) + ".m4a")); });
+    return file.string();
+  }();
+  return path;
+}
+
+// The cost to the frame that starts a long .m4a: opening it and starting the
+// decoder thread, not decoding it.
+void BM_PlayLongM4aMusic(benchmark::State& state) {
+  engine::setLogLevel(engine::LogLevel::Warning);
+  const std::string& track = longTrack();
+  engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+  for (auto _ : state) {
+    audio->playMusic(track, false);
+    state.PauseTiming();
+    audio->stopMusic(true);  // the next play opens and decodes afresh
+    state.ResumeTiming();
+  }
+  engine::AudioEngine::destroyInstance();
+}
+BENCHMARK(BM_PlayLongM4aMusic)->Unit(benchmark::kMillisecond);
+
+// Whole-track decoding speed, on the worker: seconds of music per second.
+void BM_DecodeLongM4a(benchmark::State& state) {
+  const std::string& track = longTrack();
+  std::vector<std::uint8_t> pcm;
+  for (auto _ : state) {
+    std::string error;
+    if (!engine::AudioDecoder::decodeFile(track, engine::PcmFormat{}, pcm, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(pcm.data());
+  }
+  state.counters["x_realtime"] = benchmark::Counter(180.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeLongM4a)->Unit(benchmark::kMillisecond);
+
+// Send to handler over loopback, through the worker and the frame loop.
+void BM_HttpRoundTrip(benchmark::State& state) {
+  engine::setLogLevel(engine::LogLevel::Warning);
+  httplib::Server server;
+  server.set_tcp_nodelay(true);
+  server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/ping";
+
+  engine::Director* director = engine::Director::getInstance();
+  for (auto _ : state) {
+    bool done = false;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(url);
+    request->setRequestType(engine::HttpRequest::Type::Get);
+    request->setResponseCallback([&done](engine::HttpClient*, engine::HttpResponse*) { done = true; });
+    engine::HttpClient::getInstance()->send(request);
+    while (!done) director->mainLoop(0.0f);
+  }
+  engine::HttpClient::destroyInstance();
+  engine::Director::destroyInstance();
+  server.stop();
+  thread.join();
+}
+BENCHMARK(BM_HttpRoundTrip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

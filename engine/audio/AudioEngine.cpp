@@ -1,0 +1,348 @@
+#include "engine/audio/AudioEngine.h"
+
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/DecodedTrack.h"
+#include "engine/audio/MusicStreamPlayer.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr int kInitialChannels = 16;
+constexpr int kMaxChannels = 64;
+constexpr int kChunkFrames = 1024;  // about 23 ms at 44.1 kHz: low latency, no underruns
+
+std::unique_ptr<AudioEngine>& instance() {
+  static std::unique_ptr<AudioEngine> engine;
+  return engine;
+}
+
+int toMixVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+std::string resolve(const std::string& path) {
+  return FileUtils::getInstance()->fullPathForFilename(path);
+}
+
+}  // namespace
+
+// One loaded music: streamed by SDL_mixer, or decoded by FFmpeg.
+struct AudioEngine::Music {
+  std::string path;
+  Mix_Music* native = nullptr;
+  std::unique_ptr<DecodedTrack> decoded;
+
+  ~Music() {
+    if (native != nullptr) Mix_FreeMusic(native);
+  }
+};
+
+// One loaded effect. Chunks made from FFmpeg's PCM point into `pcm`.
+struct AudioEngine::Effect {
+  Mix_Chunk* chunk = nullptr;
+  std::vector<std::uint8_t> pcm;
+
+  ~Effect() {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+};
+
+// What a mixer channel plays: the id handed out, and the effect it keeps alive.
+struct AudioEngine::Channel {
+  EffectId id = kNoEffect;
+  std::shared_ptr<Effect> effect;
+  float gain = 1.0f;
+};
+
+AudioEngine* AudioEngine::getInstance() {
+  auto& engine = instance();
+  if (!engine) engine.reset(new AudioEngine());
+  return engine.get();
+}
+
+void AudioEngine::destroyInstance() { instance().reset(); }
+
+AudioEngine::AudioEngine() {
+  open_ = openDevice();
+  if (!open_) return;
+  streamPlayer_ = std::make_unique<MusicStreamPlayer>(format_);
+  channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
+  setMusicVolume(musicVolume_);
+  setEffectsVolume(effectsVolume_);
+}
+
+AudioEngine::~AudioEngine() {
+  if (!open_) {
+    Mix_Quit();
+    return;
+  }
+  Mix_HaltChannel(-1);
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltMusic();
+  channels_.clear();
+  currentMusic_.reset();
+  preloadedMusic_.clear();
+  preloadedEffects_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioEngine::openDevice() {
+  auto tryOpen = [this]() -> bool {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudioDevice(format_.sampleRate, AUDIO_S16SYS, format_.channels, kChunkFrames,
+                            nullptr, 0) == 0) {
+      return true;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  };
+
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+  format_ = PcmFormat{};  // 44.1 kHz stereo S16, exactly: no changes allowed at open
+  if (tryOpen()) {
+    log("audio: %s at %d Hz", SDL_GetCurrentAudioDriver(), format_.sampleRate);
+    return true;
+  }
+  // A machine without a sound device still runs the reader: the dummy driver
+  // consumes the mix in real time, so music still starts, ends and loops.
+  logWarning("audio: no sound device (%s); continuing without sound", Mix_GetError());
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool opened = tryOpen();
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!opened) logError("audio: cannot open even the dummy driver: %s", Mix_GetError());
+  return opened;
+}
+
+// --- music ---
+
+std::shared_ptr<AudioEngine::Music> AudioEngine::findMusic(const std::string& path) const {
+  if (currentMusic_ && currentMusic_->path == path) return currentMusic_;
+  auto it = preloadedMusic_.find(path);
+  return it == preloadedMusic_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AudioEngine::Music> AudioEngine::loadMusic(const std::string& path) {
+  if (!open_) return nullptr;
+  if (auto known = findMusic(path)) return known;
+
+  const std::string file = resolve(path);
+  if (file.empty()) {
+    logError("audio: music %s not found", path.c_str());
+    return nullptr;
+  }
+  auto music = std::make_shared<Music>();
+  music->path = path;
+  music->native = Mix_LoadMUS(file.c_str());
+  if (music->native != nullptr) return music;
+
+  const std::string mixerError = Mix_GetError();
+  std::string error;
+  music->decoded = DecodedTrack::start(file, format_, error);
+  if (!music->decoded) {
+    logError("audio: cannot play music %s: %s (%s)", path.c_str(), error.c_str(),
+               mixerError.c_str());
+    return nullptr;
+  }
+  return music;
+}
+
+void AudioEngine::preloadMusic(const std::string& path) {
+  if (auto music = loadMusic(path)) preloadedMusic_[path] = music;
+}
+
+void AudioEngine::playMusic(const std::string& path, bool loop) {
+  if (!open_) return;
+  auto music = loadMusic(path);
+  if (!music) return;
+
+  // Detach the running music before the old data can be freed below.
+  streamPlayer_->stop();
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltMusic();
+  musicPaused_ = false;
+  currentMusic_ = music;
+
+  if (music->native != nullptr) {
+    if (Mix_PlayMusic(music->native, loop ? -1 : 1) != 0) {
+      logError("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
+    }
+    return;
+  }
+  streamPlayer_->play(&music->decoded->pcm(), loop);
+  Mix_HookMusic(&MusicStreamPlayer::mix, streamPlayer_.get());
+}
+
+void AudioEngine::stopMusic(bool releaseData) {
+  if (!open_) return;
+  streamPlayer_->stop();
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltMusic();
+  musicPaused_ = false;
+  if (releaseData && currentMusic_) {
+    preloadedMusic_.erase(currentMusic_->path);
+    currentMusic_.reset();
+  }
+}
+
+void AudioEngine::pauseMusic() {
+  if (!open_ || !isMusicPlaying()) return;
+  streamPlayer_->setPaused(true);
+  Mix_PauseMusic();
+  musicPaused_ = true;
+}
+
+void AudioEngine::resumeMusic() {
+  if (!open_ || !musicPaused_) return;
+  streamPlayer_->setPaused(false);
+  Mix_ResumeMusic();
+  musicPaused_ = false;
+}
+
+bool AudioEngine::isMusicPlaying() const {
+  if (!open_ || musicPaused_ || !currentMusic_) return false;
+  if (currentMusic_->native != nullptr) return Mix_PlayingMusic() != 0;
+  return streamPlayer_->playing();
+}
+
+void AudioEngine::setMusicVolume(float volume) {
+  musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (!open_) return;
+  Mix_VolumeMusic(toMixVolume(musicVolume_));
+  streamPlayer_->setVolume(toMixVolume(musicVolume_));
+}
+
+// --- effects ---
+
+std::shared_ptr<AudioEngine::Effect> AudioEngine::loadEffect(const std::string& path) {
+  if (!open_) return nullptr;
+  auto known = preloadedEffects_.find(path);
+  if (known != preloadedEffects_.end()) return known->second;
+
+  const std::string file = resolve(path);
+  if (file.empty()) {
+    logError("audio: effect %s not found", path.c_str());
+    return nullptr;
+  }
+  auto effect = std::make_shared<Effect>();
+  // SDL_mixer leaks the stream of a file it cannot read when it owns it; we close it.
+  if (SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb")) {
+    effect->chunk = Mix_LoadWAV_RW(stream, 0);
+    SDL_RWclose(stream);
+  }
+  if (effect->chunk != nullptr) return effect;
+
+  const std::string mixerError = Mix_GetError();
+  std::string error;
+  if (!AudioDecoder::decodeFile(file, format_, effect->pcm, error) || effect->pcm.empty()) {
+    logError("audio: cannot play effect %s: %s (%s)", path.c_str(),
+               error.empty() ? "no sound in it" : error.c_str(), mixerError.c_str());
+    return nullptr;
+  }
+  effect->chunk = Mix_QuickLoad_RAW(effect->pcm.data(), static_cast<Uint32>(effect->pcm.size()));
+  if (effect->chunk == nullptr) {
+    logError("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  return effect;
+}
+
+void AudioEngine::preloadEffect(const std::string& path) {
+  if (auto effect = loadEffect(path)) preloadedEffects_[path] = effect;
+}
+
+void AudioEngine::unloadEffect(const std::string& path) {
+  // Channels still playing it keep it alive until they are done.
+  preloadedEffects_.erase(path);
+}
+
+void AudioEngine::releaseFinishedChannels() {
+  for (std::size_t i = 0; i < channels_.size(); ++i) {
+    if (channels_[i].effect && Mix_Playing(static_cast<int>(i)) == 0) channels_[i] = Channel{};
+  }
+}
+
+int AudioEngine::freeChannel() {
+  int channel = Mix_GroupAvailable(-1);
+  if (channel >= 0 || static_cast<int>(channels_.size()) >= kMaxChannels) return channel;
+  const int before = static_cast<int>(channels_.size());
+  channels_.resize(static_cast<std::size_t>(
+      Mix_AllocateChannels(std::min(kMaxChannels, before * 2))));
+  return Mix_GroupAvailable(-1);
+}
+
+void AudioEngine::applyChannelVolume(int channel) {
+  const Channel& use = channels_[static_cast<std::size_t>(channel)];
+  Mix_Volume(channel, toMixVolume(effectsVolume_ * use.gain));
+}
+
+AudioEngine::EffectId AudioEngine::playEffect(const std::string& path, bool loop, float pitch,
+                                               float pan, float gain) {
+  if (!open_) return kNoEffect;
+  releaseFinishedChannels();
+  auto effect = loadEffect(path);
+  if (!effect) return kNoEffect;
+  if (pitch != 1.0f) logDebug("audio: pitch %.2f of %s is not supported", pitch, path.c_str());
+
+  const int channel = freeChannel();
+  if (channel < 0) {
+    logWarning("audio: all %d channels busy; effect %s dropped", kMaxChannels, path.c_str());
+    return kNoEffect;
+  }
+  Channel& use = channels_[static_cast<std::size_t>(channel)];
+  use = Channel{nextEffectId_++, effect, std::clamp(gain, 0.0f, 1.0f)};
+  // Volume and panning go on before the channel starts, so no buffer plays without them.
+  applyChannelVolume(channel);
+  pan = std::clamp(pan, -1.0f, 1.0f);
+  const auto left = static_cast<Uint8>(std::lround(pan <= 0 ? 255 : 255 * (1 - pan)));
+  const auto right = static_cast<Uint8>(std::lround(pan >= 0 ? 255 : 255 * (1 + pan)));
+  Mix_SetPanning(channel, left, right);
+  if (Mix_PlayChannel(channel, effect->chunk, loop ? -1 : 0) < 0) {
+    logError("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
+    use = Channel{};
+    return kNoEffect;
+  }
+  return use.id;
+}
+
+void AudioEngine::stopEffect(EffectId id) {
+  if (!open_ || id == kNoEffect) return;
+  for (std::size_t i = 0; i < channels_.size(); ++i) {
+    if (channels_[i].id == id) {
+      Mix_HaltChannel(static_cast<int>(i));
+      channels_[i] = Channel{};
+      return;
+    }
+  }
+}
+
+void AudioEngine::stopAllEffects() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& use : channels_) use = Channel{};
+}
+
+bool AudioEngine::isEffectPlaying(EffectId id) const {
+  if (!open_ || id == kNoEffect) return false;
+  for (std::size_t i = 0; i < channels_.size(); ++i) {
+    if (channels_[i].id == id) return Mix_Playing(static_cast<int>(i)) != 0;
+  }
+  return false;
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+  effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (!open_) return;
+  for (std::size_t i = 0; i < channels_.size(); ++i) applyChannelVolume(static_cast<int>(i));
+}
+
+}  // namespace engine

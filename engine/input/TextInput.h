@@ -1,0 +1,62 @@
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_rect.h>
+
+#include <string>
+
+namespace engine {
+
+// Whoever has the keyboard focus: an edit box while it is being edited.
+class TextInputReceiver {
+ public:
+  virtual ~TextInputReceiver() = default;
+
+  // Committed text (typed, pasted, or the result of an IME composition).
+  virtual void insertText(const std::string& utf8) = 0;
+  // The IME's text in progress, not yet part of the text; empty when the
+  // composition ends. `cursor` is in characters.
+  virtual void setComposition(const std::string& utf8, int cursor) = 0;
+  virtual void deleteBackward() = 0;
+  // Return or Enter.
+  virtual void confirm() = 0;
+  // Escape; the receiver usually gives the focus up.
+  virtual void cancel() {}
+};
+
+// Routes the platform's text input to the focused receiver, and starts and
+// stops SDL's text input (the IME and any on-screen keyboard) with the focus.
+// The shell feeds it every SDL event first; automation types through it.
+// Main thread only.
+class TextInput {
+ public:
+  static TextInput* getInstance();
+
+  // Gives `receiver` the focus (taking it from the previous one, which is
+  // told nothing: it asked to lose it by being replaced). `area` is where the
+  // text is, in window pixels, so the IME can place its candidate list.
+  void attach(TextInputReceiver* receiver, const SDL_Rect& area);
+  // Takes the focus from `receiver`; nothing when it does not have it.
+  void detach(TextInputReceiver* receiver);
+  TextInputReceiver* getReceiver() const { return receiver_; }
+  void setArea(const SDL_Rect& area);
+
+  // SDL_TEXTINPUT and SDL_TEXTEDITING, and while a receiver has the focus the
+  // editing keys (Backspace, Return, Escape, paste). True when consumed.
+  bool handleEvent(const SDL_Event& event);
+
+  // What the keys do, for automation and tests; nothing without a receiver.
+  void typeText(const std::string& utf8);
+  void compose(const std::string& utf8, int cursor);
+  void pressBackspace();
+  void pressReturn();
+  void pressEscape();
+
+ private:
+  TextInput() = default;
+
+  TextInputReceiver* receiver_ = nullptr;
+  bool composing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/net/HttpTransfer.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+
+class CurlWorker;
+class Scheduler;
+
+// The engine's HTTP client. Transfers run one after another on a worker
+// thread; each handler runs on the main thread at the start of the frame
+// after its transfer finished (through the Director's scheduler), in the
+// order the transfers finished. TLS certificates and host names are
+// verified; only http and https are spoken, also across redirects.
+//
+// destroyInstance() aborts whatever is in flight and drops it: no handler
+// runs after it. The shell calls it at quit, before the Director goes.
+// Main thread only (apart from the worker it owns).
+class HttpClient {
+ public:
+  static constexpr double kDefaultConnectTimeout = 10.0;  // seconds
+  static constexpr double kDefaultTotalTimeout = 30.0;    // seconds
+
+  static HttpClient* getInstance();
+  // Aborts every transfer; their handlers never run. The next getInstance() starts afresh.
+  static void destroyInstance();
+
+  // Retains the request until its handler has run (or until destroyInstance).
+  void send(HttpRequest* request);
+
+  // For requests sent afterwards. 0 or less puts the default back.
+  void setConnectTimeout(double seconds);
+  void setTotalTimeout(double seconds);
+  double getConnectTimeout() const { return connectTimeout_; }
+  double getTotalTimeout() const { return totalTimeout_; }
+
+  // Sent and not yet handled.
+  std::size_t getPendingCount() const { return inFlight_.size(); }
+
+  // Runs the handlers of the transfers that have finished; the frame loop
+  // calls it.
+  void dispatchCompleted();
+
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+ private:
+  HttpClient();
+  void completed(HttpTransferResult result);  // worker thread
+
+  double connectTimeout_ = kDefaultConnectTimeout;
+  double totalTimeout_ = kDefaultTotalTimeout;
+  std::uint64_t nextId_ = 1;
+  std::map<std::uint64_t, RefPtr<HttpRequest>> inFlight_;
+
+  std::mutex mutex_;
+  std::deque<HttpTransferResult> finished_;  // guarded by mutex_
+  RefPtr<Scheduler> scheduler_;              // the frame loop to wake; set under mutex_
+  std::unique_ptr<CurlWorker> worker_;       // last: it stops before the rest goes
+};
+
+}  // namespace engine
