@@ -55,7 +55,7 @@ void Device::setTiltKeys(bool left, bool right) { keyTilt_ = (right ? kKeyTilt :
 
 void Device::typeText(const std::string& utf8) {
 #ifdef EBRIN_HAS_TEXT_INPUT
-    engine::TextInput::shared().typeText(utf8);
+    engine::TextInput::getInstance()->typeText(utf8);
 #else
     engine::logWarning("type: no text input in this build (\"%s\" dropped)", utf8.c_str());
 #endif
@@ -70,10 +70,10 @@ bool Device::pressKey(const std::string& name) {
         return true;
     }
 #ifdef EBRIN_HAS_TEXT_INPUT
-    auto& input = engine::TextInput::shared();
-    if (name == "Return") return input.pressReturn(), true;
-    if (name == "BackSpace") return input.pressBackspace(), true;
-    if (name == "Escape") return input.pressEscape(), true;
+    auto* input = engine::TextInput::getInstance();
+    if (name == "Return") return input->pressReturn(), true;
+    if (name == "BackSpace") return input->pressBackspace(), true;
+    if (name == "Escape") return input->pressEscape(), true;
 #else
     if (name == "Return" || name == "BackSpace" || name == "Escape") return true;
 #endif

@@ -10,6 +10,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -96,14 +97,14 @@ public:
     void applicationDidEnterBackground() override {
         Director::getInstance()->stopAnimation();
 #ifdef EBRIN_HAS_AUDIO
-        AudioEngine::shared().pauseMusic();
+        AudioEngine::getInstance()->pauseMusic();
 #endif
     }
 
     void applicationWillEnterForeground() override {
         Director::getInstance()->startAnimation();
 #ifdef EBRIN_HAS_AUDIO
-        AudioEngine::shared().resumeMusic();
+        AudioEngine::getInstance()->resumeMusic();
 #endif
         Director::markFrameDirty();
     }
@@ -126,7 +127,7 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
         const bool got = hidden ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
         for (bool more = got; more; more = SDL_PollEvent(&e)) {
 #ifdef EBRIN_HAS_TEXT_INPUT
-            if (TextInput::shared().handleEvent(e)) continue;
+            if (TextInput::getInstance()->handleEvent(e)) continue;
 #endif
             switch (e.type) {
             case SDL_QUIT:
@@ -318,7 +319,12 @@ int run(const Options& o) {
         struct Teardown {
             ~Teardown() {
                 Director::getInstance()->setRenderer(nullptr);
+                // Requests in flight are aborted; none of their handlers may outlive the scenes.
+                HttpClient::destroyInstance();
                 Director::destroyInstance();
+#ifdef EBRIN_HAS_AUDIO
+                AudioEngine::destroyInstance();
+#endif
                 TextureCache::getInstance().removeAllTextures();
             }
         } teardown;
