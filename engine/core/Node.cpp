@@ -97,8 +97,11 @@ void Node::detachChild(std::size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // The callbacks may have reordered or removed children: find it again.
-    auto it = std::find(children_.begin(), children_.end(), child);
+    // The callbacks may have reordered or removed children: find it again
+    // (usually it is still where it was).
+    auto it = index < children_.size() && children_[index] == child
+                  ? children_.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     child->parent_ = nullptr;
     children_.erase(it);
@@ -141,7 +144,9 @@ const std::vector<Node*>& Node::getChildren() const {
 }
 
 void Node::sortAllChildren() const {
-    if (!reorderDirty_) return;
+    // Never under a walk of these children (a draw that relayouts them asks
+    // for them again): the walk would skip or repeat some. The sort waits.
+    if (!reorderDirty_ || walking_ > 0) return;
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
@@ -418,6 +423,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     sortAllChildren();
     // Index loops: a draw may add or remove children (a finger-driven widget
     // relayouts in its draw), and each child is retained while it draws.
+    ++walking_;
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         RefPtr<Node> child(children_[i]);
@@ -428,6 +434,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
         RefPtr<Node> child(children_[i]);
         child->visit(renderer, world);
     }
+    --walking_;
 }
 
 void Node::draw(Renderer&, const AffineTransform&, uint8_t, const Color3B&) {}

@@ -58,7 +58,9 @@ public:
     // The first child with the tag in drawing order, or nullptr.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // The children in drawing order.
+    // The children in drawing order. While this node draws its children
+    // (a draw callback asking for them) they stay in the order the walk
+    // began with; z-order changes made meanwhile sort in afterwards.
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
@@ -225,6 +227,7 @@ private:
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
     mutable bool reorderDirty_ = false;
+    int walking_ = 0;  // a draw walk over children_ is under way
 
     int localZOrder_ = 0;
     uint64_t orderOfArrival_ = 0;

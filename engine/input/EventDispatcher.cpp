@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 
@@ -115,6 +116,8 @@ bool EventDispatcher::isLive(const TouchListener* listener) {
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     if (!touchEnabled_ || active_) return;
+    // Input may start what only draw steps advance (a glide after a flick).
+    Director::markFrameDirty();
     active_ = std::make_unique<ActiveTouch>();
     active_->touch = RefPtr<Touch>(new Touch(id, location));
     active_->touch->release();  // the RefPtr holds the only reference
@@ -152,6 +155,7 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 
 void EventDispatcher::deliver(Phase phase, int id, const Vec2& location) {
     if (!active_ || active_->touch->getId() != id) return;
+    Director::markFrameDirty();
     RefPtr<Touch> touch = active_->touch;
     touch->moveTo(location);
     const std::vector<RefPtr<TouchListener>> claimed = active_->claimed;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Actions.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
+#include "engine/core/Renderer.h"
 #include "engine/core/Value.h"
 #include "engine/testing/EngineTest.h"
 
@@ -312,6 +314,56 @@ TEST_F(NodeTest, VisibleChangesOnStageDirtyTheFrame) {
         change.apply();
         EXPECT_EQ(Director::isFrameDirty(), change.dirties) << change.what;
     }
+}
+
+class NullRenderer : public Renderer {
+public:
+    void beginFrame() override {}
+    void endFrame() override {}
+    void drawSolidRect(const AffineTransform&, const Size&, const Color4B&) override {}
+};
+
+// Draws by noting its tag.
+class Mark : public Node {
+public:
+    static Mark* create(std::vector<int>* drawn, int tag) {
+        auto* mark = createAutoreleased<Mark>();
+        mark->drawn_ = drawn;
+        mark->setTag(tag);
+        return mark;
+    }
+    void draw(Renderer&, const AffineTransform&, uint8_t, const Color3B&) override { drawn_->push_back(getTag()); }
+
+private:
+    std::vector<int>* drawn_ = nullptr;
+};
+
+// Relayouts its children in its own draw, as a finger-driven ring does:
+// each draw mirrors their z-orders, so those drawn before it belong after it.
+class Ring : public Node {
+public:
+    void draw(Renderer&, const AffineTransform&, uint8_t, const Color3B&) override {
+        for (Node* child : getChildren()) child->setLocalZOrder(-child->getLocalZOrder());
+        getChildByTag(1);  // asks for the children again
+    }
+};
+
+TEST_F(NodeTest, ADrawThatReordersItsChildrenDrawsEachOnceAndSortsForTheNextFrame) {
+    std::vector<int> drawn;
+    Scene* scene = runScene();
+    auto* ring = createAutoreleased<Ring>();
+    ring->addChild(Mark::create(&drawn, 1), -1, 1);
+    for (int tag = 2; tag <= 4; ++tag) ring->addChild(Mark::create(&drawn, tag), tag - 1, tag);
+    scene->addChild(ring);
+    NullRenderer renderer;
+    director()->setRenderer(&renderer);
+    const std::vector<std::vector<int>> expected = {{1, 2, 3, 4}, {4, 3, 2, 1}, {1, 2, 3, 4}};
+    for (const auto& order : expected) {
+        drawn.clear();
+        director()->drawScene(true);
+        EXPECT_EQ(drawn, order);
+    }
+    director()->setRenderer(nullptr);
 }
 
 }  // namespace

@@ -186,6 +186,20 @@ TEST_F(TouchDispatchTest, DragAndTapHelpersMoveOncePerFrame) {
     EXPECT_NEAR(p->lastDelta.x, 100.0 / 6, 1e-3);
 }
 
+TEST_F(TouchDispatchTest, ATouchDirtiesTheFrameAReadingDoesNot) {
+    // A flick starts a glide that only draw steps advance; a steady stream of
+    // readings that moves nothing must not keep an idle reader drawing.
+    scene_->addChild(pad("p", false));
+    Director::clearFrameDirty();
+    tilt(0.1);
+    EXPECT_FALSE(Director::isFrameDirty());
+    touchBegan(Vec2(1, 1));
+    EXPECT_TRUE(Director::isFrameDirty());
+    Director::clearFrameDirty();
+    touchEnded(Vec2(1, 1));
+    EXPECT_TRUE(Director::isFrameDirty());
+}
+
 TEST_F(TouchDispatchTest, AccelerationReachesEveryEnabledRunningLayer) {
     Pad* a = pad("a", false);
     Pad* b = pad("b", false);

@@ -1,0 +1,123 @@
+// Costs of the engine core's frame: actions on many nodes, and a scheduler
+// full of interval callbacks. Build with the release preset to read figures.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void startDirector() {
+    Director::destroyInstance();
+    Director* director = Director::getInstance();
+    director->setClock(std::make_unique<VirtualClock>());
+    director->setFrameSize(Size(1136, 640));
+}
+
+// One frame of a scene whose every node is moving.
+void BM_FrameWithMovingNodes(benchmark::State& state) {
+    startDirector();
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(kFrame);
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        Node* node = Node::create();
+        node->setPosition(static_cast<float>(i % 1136), static_cast<float>(i % 640));
+        scene->addChild(node, i % 7);
+        node->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(1.0f, Vec2(10, 0)), MoveBy::create(1.0f, Vec2(-10, 0))})));
+    }
+    director->mainLoop(kFrame);
+    for (auto _ : state) director->mainLoop(kFrame);
+    state.SetItemsProcessed(state.iterations() * count);
+    Director::destroyInstance();
+}
+BENCHMARK(BM_FrameWithMovingNodes)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One frame of a scene whose every node runs a plain move.
+void BM_FrameWithMoveTo(benchmark::State& state) {
+    startDirector();
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(kFrame);
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        Node* node = Node::create();
+        scene->addChild(node);
+        node->runAction(MoveTo::create(1e9f, Vec2(1000, 1000)));
+    }
+    director->mainLoop(kFrame);
+    for (auto _ : state) director->mainLoop(kFrame);
+    state.SetItemsProcessed(state.iterations() * count);
+    Director::destroyInstance();
+}
+BENCHMARK(BM_FrameWithMoveTo)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A scheduler update with many interval callbacks, most not due this frame.
+void BM_SchedulerIntervalCallbacks(benchmark::State& state) {
+    RefPtr<Scheduler> scheduler(Scheduler::create());
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<int> targets(static_cast<std::size_t>(count));
+    long calls = 0;
+    for (int i = 0; i < count; ++i) {
+        const float interval = 0.05f + 0.001f * static_cast<float>(i % 100);
+        scheduler->schedule([&calls](float) { ++calls; }, &targets[static_cast<std::size_t>(i)], interval, false,
+                            "tick");
+    }
+    for (auto _ : state) scheduler->update(kFrame);
+    state.counters["calls/frame"] = benchmark::Counter(static_cast<double>(calls) / state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+    AutoreleasePool::instance().drain();
+}
+BENCHMARK(BM_SchedulerIntervalCallbacks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same number of callbacks, every one due every frame.
+void BM_SchedulerEveryFrameCallbacks(benchmark::State& state) {
+    RefPtr<Scheduler> scheduler(Scheduler::create());
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<int> targets(static_cast<std::size_t>(count));
+    long calls = 0;
+    for (int i = 0; i < count; ++i)
+        scheduler->schedule([&calls](float) { ++calls; }, &targets[static_cast<std::size_t>(i)], 0.0f, false, "tick");
+    for (auto _ : state) scheduler->update(kFrame);
+    benchmark::DoNotOptimize(calls);
+    state.SetItemsProcessed(state.iterations() * count);
+    AutoreleasePool::instance().drain();
+}
+BENCHMARK(BM_SchedulerEveryFrameCallbacks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Adding and removing many children (scene building, comment labels coming and going).
+void BM_AddAndRemoveChildren(benchmark::State& state) {
+    startDirector();
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(kFrame);
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) scene->addChild(Node::create(), i % 5);
+        scene->removeAllChildren();
+        director->mainLoop(kFrame);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    Director::destroyInstance();
+}
+BENCHMARK(BM_AddAndRemoveChildren)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
