@@ -2,6 +2,7 @@
 // full of interval callbacks. Build with the release preset to read figures.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,52 +19,45 @@ using namespace engine;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void startDirector() {
+// A running scene of `count` nodes, each running the action `make` builds.
+Scene* sceneOfMovingNodes(int count, const std::function<Action*()>& make) {
     Director::destroyInstance();
     Director* director = Director::getInstance();
     director->setClock(std::make_unique<VirtualClock>());
     director->setFrameSize(Size(1136, 640));
-}
-
-// One frame of a scene whose every node is moving.
-void BM_FrameWithMovingNodes(benchmark::State& state) {
-    startDirector();
-    Director* director = Director::getInstance();
     Scene* scene = Scene::create();
     director->runWithScene(scene);
     director->mainLoop(kFrame);
-    const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         Node* node = Node::create();
         node->setPosition(static_cast<float>(i % 1136), static_cast<float>(i % 640));
         scene->addChild(node, i % 7);
-        node->runAction(RepeatForever::create(
-            Sequence::create({MoveBy::create(1.0f, Vec2(10, 0)), MoveBy::create(1.0f, Vec2(-10, 0))})));
+        node->runAction(make());
     }
     director->mainLoop(kFrame);
-    for (auto _ : state) director->mainLoop(kFrame);
+    return scene;
+}
+
+void runFrames(benchmark::State& state, const std::function<Action*()>& make) {
+    const auto count = static_cast<int>(state.range(0));
+    sceneOfMovingNodes(count, make);
+    for (auto _ : state) Director::getInstance()->mainLoop(kFrame);
     state.SetItemsProcessed(state.iterations() * count);
     Director::destroyInstance();
+}
+
+// One frame of a scene whose every node moves back and forth.
+void BM_FrameWithMovingNodes(benchmark::State& state) {
+    runFrames(state, [] {
+        return RepeatForever::create(
+            Sequence::create({MoveBy::create(1.0f, Vec2(10, 0)), MoveBy::create(1.0f, Vec2(-10, 0))}));
+    });
 }
 BENCHMARK(BM_FrameWithMovingNodes)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // One frame of a scene whose every node runs a plain move.
 void BM_FrameWithMoveTo(benchmark::State& state) {
-    startDirector();
-    Director* director = Director::getInstance();
-    Scene* scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(kFrame);
-    const auto count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) {
-        Node* node = Node::create();
-        scene->addChild(node);
-        node->runAction(MoveTo::create(1e9f, Vec2(1000, 1000)));
-    }
-    director->mainLoop(kFrame);
-    for (auto _ : state) director->mainLoop(kFrame);
-    state.SetItemsProcessed(state.iterations() * count);
-    Director::destroyInstance();
+    runFrames(state, [] { return MoveTo::create(1e9f, Vec2(1000, 1000)); });
 }
 BENCHMARK(BM_FrameWithMoveTo)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -102,11 +96,8 @@ BENCHMARK(BM_SchedulerEveryFrameCallbacks)->Arg(1000)->Unit(benchmark::kMicrosec
 
 // Adding and removing many children (scene building, comment labels coming and going).
 void BM_AddAndRemoveChildren(benchmark::State& state) {
-    startDirector();
+    Scene* scene = sceneOfMovingNodes(0, nullptr);
     Director* director = Director::getInstance();
-    Scene* scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(kFrame);
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) scene->addChild(Node::create(), i % 5);

@@ -18,28 +18,24 @@ EventDispatcher* EventDispatcher::create() { return createAutoreleased<EventDisp
 
 EventDispatcher::~EventDispatcher() { removeAllListeners(); }
 
-void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
-    if (!listener || !node) return;
+bool EventDispatcher::attach(EventListener* listener, Node* node) {
+    if (!listener || !node) return false;
     if (listener->registered_) {
-        logError("EventDispatcher: the touch listener is already registered");
-        return;
+        logError("EventDispatcher: the listener is already registered");
+        return false;
     }
     listener->registered_ = true;
     listener->node_ = node;
     node->eventDispatcher_ = this;
-    touchListeners_[node].emplace_back(listener);
+    return true;
+}
+
+void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
+    if (attach(listener, node)) touchListeners_[node].emplace_back(listener);
 }
 
 void EventDispatcher::addAccelerationListener(AccelerationListener* listener, Node* node) {
-    if (!listener || !node) return;
-    if (listener->registered_) {
-        logError("EventDispatcher: the acceleration listener is already registered");
-        return;
-    }
-    listener->registered_ = true;
-    listener->node_ = node;
-    node->eventDispatcher_ = this;
-    accelerationListeners_.emplace_back(listener);
+    if (attach(listener, node)) accelerationListeners_.emplace_back(listener);
 }
 
 void EventDispatcher::removeTouchListener(TouchListener* listener) {
@@ -110,7 +106,7 @@ std::vector<TouchListener*> EventDispatcher::touchListenersInOrder() const {
     return ordered;
 }
 
-bool EventDispatcher::isLive(const TouchListener* listener) {
+bool EventDispatcher::isLive(const EventListener* listener) {
     return listener->registered_ && listener->enabled_ && listener->node_ && listener->node_->isRunning();
 }
 
@@ -137,7 +133,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
         if (!active_ || active_->touch != touch) return;
         if (!claimed) continue;
         active_->claimed.push_back(listener);
-        if (listener->swallow_) break;
+        if (listener->isSwallowTouches()) break;
     }
 }
 
@@ -177,8 +173,7 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
     const std::vector<RefPtr<AccelerationListener>> snapshot = accelerationListeners_;
     Event event(Event::Type::Acceleration);
     for (const RefPtr<AccelerationListener>& listener : snapshot) {
-        if (!listener->registered_ || !listener->enabled_ || !listener->onAcceleration) continue;
-        if (!listener->node_ || !listener->node_->isRunning()) continue;
+        if (!isLive(listener.get()) || !listener->onAcceleration) continue;
         RefPtr<Node> keep(listener->node_);
         event.setCurrentTarget(listener->node_);
         listener->onAcceleration(acceleration, &event);

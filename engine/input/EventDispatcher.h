@@ -65,9 +65,10 @@ private:
         std::vector<RefPtr<TouchListener>> claimed;
     };
 
+    bool attach(EventListener* listener, Node* node);
     void collectInDrawOrder(Node* node, std::vector<Node*>& out) const;
     void deliver(Phase phase, int id, const Vec2& location);
-    static bool isLive(const TouchListener* listener);
+    static bool isLive(const EventListener* listener);
 
     Node* root_ = nullptr;
     bool touchEnabled_ = true;

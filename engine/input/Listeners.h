@@ -11,11 +11,30 @@ namespace engine {
 
 class Node;
 
+// What every listener has: the node it belongs to and a switch. A disabled
+// listener is skipped as if it were not there.
+class EventListener : public Ref {
+public:
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    Node* getNode() const { return node_; }
+    bool isRegistered() const { return registered_; }
+
+protected:
+    EventListener() = default;
+
+private:
+    friend class EventDispatcher;
+    bool enabled_ = true;
+    bool registered_ = false;
+    Node* node_ = nullptr;
+};
+
 // Touch handling for one node, one touch at a time. `onTouchBegan` returns
 // whether the listener claims the touch; only claiming listeners get its
 // moves, end or cancellation. A swallowing listener that claims a touch hides
 // it from the listeners behind it.
-class TouchListener : public Ref {
+class TouchListener : public EventListener {
 public:
     static TouchListener* create();
     bool init() { return true; }
@@ -27,23 +46,13 @@ public:
 
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
-    // A disabled listener is skipped as if it were not there.
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
-
-    Node* getNode() const { return node_; }
-    bool isRegistered() const { return registered_; }
 
 private:
-    friend class EventDispatcher;
     bool swallow_ = false;
-    bool enabled_ = true;
-    bool registered_ = false;
-    Node* node_ = nullptr;
 };
 
 // Accelerometer readings for one node.
-class AccelerationListener : public Ref {
+class AccelerationListener : public EventListener {
 public:
     static AccelerationListener* create(const std::function<void(const Acceleration&, Event*)>& callback);
     bool init(const std::function<void(const Acceleration&, Event*)>& callback) {
@@ -52,17 +61,6 @@ public:
     }
 
     std::function<void(const Acceleration&, Event*)> onAcceleration;
-
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
-    Node* getNode() const { return node_; }
-    bool isRegistered() const { return registered_; }
-
-private:
-    friend class EventDispatcher;
-    bool enabled_ = true;
-    bool registered_ = false;
-    Node* node_ = nullptr;
 };
 
 }  // namespace engine

@@ -12,44 +12,12 @@
 #include "engine/core/Transition.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/testing/EngineTest.h"
+#include "Journaled.h"
 
 namespace engine {
 namespace {
 
-// A scene that writes its running-state callbacks into a shared journal.
-class JournalScene : public Scene {
-public:
-    static JournalScene* create(std::vector<std::string>* journal, const std::string& name) {
-        auto* scene = createAutoreleased<JournalScene>();
-        scene->journal_ = journal;
-        scene->setName(name);
-        return scene;
-    }
-    void onEnter() override {
-        note("enter");
-        Scene::onEnter();
-    }
-    void onEnterTransitionDidFinish() override {
-        note("entered");
-        Scene::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override {
-        note("leaving");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        note("exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        note("cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    void note(const char* what) { journal_->push_back(getName() + "." + what); }
-    std::vector<std::string>* journal_ = nullptr;
-};
+using JournalScene = testing::Journaled<Scene>;
 
 // Counts frames and remembers what it was asked to draw.
 class CountingRenderer : public Renderer {

@@ -10,42 +10,13 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Value.h"
 #include "engine/testing/EngineTest.h"
+#include "Journaled.h"
 
 namespace engine {
 namespace {
 
 
-// Records the running-state callbacks of a node tree into one journal.
-class Recorder : public Node {
-public:
-    static Recorder* create(std::vector<std::string>* journal, const std::string& name) {
-        auto* node = createAutoreleased<Recorder>();
-        node->journal_ = journal;
-        node->setName(name);
-        return node;
-    }
-    void onEnter() override {
-        journal_->push_back(getName() + ".enter");
-        Node::onEnter();
-        if (onEnterHook) onEnterHook(this);
-    }
-    void onEnterTransitionDidFinish() override {
-        journal_->push_back(getName() + ".entered");
-        Node::onEnterTransitionDidFinish();
-    }
-    void onExit() override {
-        journal_->push_back(getName() + ".exit");
-        Node::onExit();
-    }
-    void cleanup() override {
-        journal_->push_back(getName() + ".cleanup");
-        Node::cleanup();
-    }
-    std::function<void(Recorder*)> onEnterHook;
-
-private:
-    std::vector<std::string>* journal_ = nullptr;
-};
+using Recorder = testing::Journaled<Node>;
 
 // The journal outlives the nodes: the tree exits at tear-down.
 class NodeTest : public testing::EngineTest {
@@ -182,7 +153,7 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
 
     journal.clear();
     a->removeFromParentAndCleanup(false);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.exit", "b.exit"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.leaving", "b.leaving", "a.exit", "b.exit"}));
     EXPECT_FALSE(a->isRunning());
 }
 
@@ -238,11 +209,11 @@ TEST_F(NodeTest, RemovalVariants) {
     journal.clear();
     scene->removeChildByTag(1);  // cleans up by default
     scene->removeChild(scene->getChildByTag(2), false);
-    EXPECT_EQ(journal, (std::vector<std::string>{"1.exit", "1.cleanup", "2.exit"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"1.leaving", "1.exit", "1.cleanup", "2.leaving", "2.exit"}));
     journal.clear();
     scene->removeAllChildrenWithCleanup(true);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal.size(), 2u * 3);  // leaving, exit and clean-up of each
     scene->removeChildByTag(7);  // absent: nothing happens
 }
 
