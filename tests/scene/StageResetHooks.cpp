@@ -1,0 +1,13 @@
+// Every engine test of this binary starts without the stage's singletons of
+// the test before it.
+#include "engine/testing/EngineTest.h"
+#include "scene/NovelScene/DefinitionDataManager.h"
+
+namespace {
+
+const bool registered = [] {
+  engine::testing::addResetHook([] { ebrin::DefinitionDataManager::destroyInstance(); });
+  return true;
+}();
+
+}  // namespace
