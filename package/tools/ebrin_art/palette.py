@@ -1,0 +1,48 @@
+"""One palette for the whole package: a seaside town at the end of summer,
+milk tea and lantern light."""
+
+INK = (59, 51, 70)            # text on light surfaces
+INK_SOFT = (112, 102, 122)
+CREAM = (255, 249, 240)
+PAPER = (250, 240, 226)
+MILK = (236, 218, 192)        # milk tea
+CARAMEL = (201, 149, 108)
+CARAMEL_DARK = (150, 101, 72)
+CORAL = (240, 128, 96)
+CORAL_LIGHT = (250, 168, 138)
+CORAL_DARK = (200, 88, 66)
+TEAL = (74, 170, 182)
+TEAL_LIGHT = (128, 206, 212)
+TEAL_DARK = (42, 112, 132)
+SEA = (79, 176, 198)
+NIGHT = (30, 40, 76)
+NIGHT_DEEP = (18, 22, 48)
+PLUM = (44, 37, 56)
+GOLD = (244, 196, 98)
+GOLD_DARK = (196, 140, 52)
+LANTERN = (255, 200, 112)
+ROSE = (246, 184, 194)
+GREY = (196, 190, 200)
+GREY_DARK = (140, 132, 148)
+WHITE = (255, 255, 255)
+
+# Speaker colours, readable on the cream text window and on the dark backlog.
+KAEDE = (224, 102, 58)
+MIO = (62, 143, 214)
+READER = (63, 163, 122)
+
+
+def hexcolor(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def mix(a, b, t):
+    """Linear blend of two colours (alpha kept from a when present)."""
+    out = tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+    if len(a) == 4:
+        return out + (a[3],)
+    return out
+
+
+def alpha(rgb, a):
+    return (rgb[0], rgb[1], rgb[2], int(a))
