@@ -41,7 +41,9 @@ TEST(PackageCollection, TimelinePointsAndAlbumPicturesBelongToLinesOfTheStory) {
             ASSERT_NE(item, shown.end()) << file << " has no line or choice for " << where;
             if (file != "common/xml/scenario.xml") return;
             ++kinds[kind];
-            if (kind == "quelt_select") EXPECT_EQ(item->second, "select") << where;
+            if (kind == "quelt_select") {
+                EXPECT_EQ(item->second, "select") << where;
+            }
             if (kind == "quelt_share") {
                 EXPECT_EQ(item->second, "word") << where << ": pictures are unlocked by lines";
                 EXPECT_FALSE(package::attr(e, "thumbnail").empty() || package::attr(e, "full").empty()) << where;

@@ -62,11 +62,14 @@ TEST(PackageResources, JapaneseHasItsOwnCopyOfEveryTextPicture) {
 }
 
 TEST(PackageResources, PressedPicturesLookDifferentFromTheirNormalOnes) {
+    const auto named = package::namedResources();
+    const std::set<std::string> all(named.begin(), named.end());
     size_t pairs = 0;
-    for (const auto& path : package::namedResources()) {
+    for (const auto& path : named) {
         for (const std::string suffix : {"_on.webp", "_selected.webp"}) {
             if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
             const std::string normal = path.substr(0, path.size() - suffix.size()) + ".webp";
+            if (!all.count(normal)) continue;  // "switch_on" and its "switch_off" are two states, not a press
             for (const std::string locale : {"en", "ja"}) {
                 const auto pressed = resolve(locale, path), plain = resolve(locale, normal);
                 ASSERT_TRUE(pressed && plain) << path;

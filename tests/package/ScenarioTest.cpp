@@ -196,7 +196,9 @@ void checkDirection(const Definition& def, const XMLElement& d, const std::strin
                 << where << ": " << object << " has no key \"" << key << "\" for action " << action->first;
         }
     }
-    if (n == "bgm") EXPECT_TRUE(d.Attribute("src") || d.BoolAttribute("stop")) << where;
+    if (n == "bgm") {
+        EXPECT_TRUE(d.Attribute("src") || d.BoolAttribute("stop")) << where;
+    }
     if (n == "simultaneous") {
         for (const auto* c = d.FirstChildElement(); c; c = c->NextSiblingElement()) checkDirection(def, *c, where);
     }
