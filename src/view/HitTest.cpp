@@ -1,0 +1,23 @@
+#include "view/HitTest.h"
+
+#include "engine/core/Node.h"
+#include "engine/input/Touch.h"
+
+namespace ebrin {
+
+bool isHit(const engine::Node* node, const engine::Touch* touch) {
+  const engine::Vec2 local = node->convertToNodeSpace(touch->getLocation());
+  const engine::Size& size = node->getContentSize();
+  return engine::Rect(0, 0, size.width, size.height).containsPoint(local);
+}
+
+bool isShownOnScreen(const engine::Node* node) {
+  for (const engine::Node* n = node; n != nullptr; n = n->getParent()) {
+    if (!n->isVisible()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace ebrin
