@@ -12,10 +12,18 @@ TextInput* TextInput::getInstance() {
 
 void TextInput::attach(TextInputReceiver* receiver, const SDL_Rect& area) {
   if (receiver == nullptr) return;
+  TextInputReceiver* previous = receiver_;
   receiver_ = receiver;
   composing_ = false;
   setArea(area);
   SDL_StartTextInput();
+  if (previous != nullptr && previous != receiver) previous->focusLost();
+}
+
+void TextInput::loseFocus() {
+  TextInputReceiver* receiver = receiver_;
+  detach(receiver);
+  if (receiver != nullptr) receiver->focusLost();
 }
 
 void TextInput::detach(TextInputReceiver* receiver) {
@@ -26,8 +34,8 @@ void TextInput::detach(TextInputReceiver* receiver) {
 }
 
 void TextInput::setArea(const SDL_Rect& area) {
-  SDL_Rect copy = area;
-  SDL_SetTextInputRect(&copy);
+  area_ = area;
+  SDL_SetTextInputRect(&area_);
 }
 
 bool TextInput::handleEvent(const SDL_Event& event) {
@@ -60,6 +68,11 @@ bool TextInput::handleEvent(const SDL_Event& event) {
     }
     case SDL_KEYUP:
       return receiver_ != nullptr;
+    case SDL_MOUSEBUTTONDOWN: {
+      const SDL_Point point{event.button.x, event.button.y};
+      if (receiver_ != nullptr && !SDL_PointInRect(&point, &area_)) loseFocus();
+      return false;
+    }
     default:
       return false;
   }

@@ -22,6 +22,9 @@ class TextInputReceiver {
   virtual void confirm() = 0;
   // Escape; the receiver usually gives the focus up.
   virtual void cancel() {}
+  // The focus went elsewhere: another receiver took it, or the pointer went
+  // down outside the receiver's area. The receiver is already detached.
+  virtual void focusLost() {}
 };
 
 // Routes the platform's text input to the focused receiver, and starts and
@@ -32,9 +35,10 @@ class TextInput {
  public:
   static TextInput* getInstance();
 
-  // Gives `receiver` the focus (taking it from the previous one, which is
-  // told nothing: it asked to lose it by being replaced). `area` is where the
-  // text is, in window pixels, so the IME can place its candidate list.
+  // Gives `receiver` the focus; the previous receiver is told it lost it.
+  // `area` is where the text is, in frame points from the top left (as SDL
+  // reports the mouse): the IME puts its candidates there, and a click
+  // outside it takes the focus away.
   void attach(TextInputReceiver* receiver, const SDL_Rect& area);
   // Takes the focus from `receiver`; nothing when it does not have it.
   void detach(TextInputReceiver* receiver);
@@ -42,7 +46,8 @@ class TextInput {
   void setArea(const SDL_Rect& area);
 
   // SDL_TEXTINPUT and SDL_TEXTEDITING, and while a receiver has the focus the
-  // editing keys (Backspace, Return, Escape, paste). True when consumed.
+  // editing keys (Backspace, Return, Escape, paste). True when consumed. A
+  // mouse press outside the area ends the focus and is not consumed.
   bool handleEvent(const SDL_Event& event);
 
   // What the keys do, for automation and tests; nothing without a receiver.
@@ -55,7 +60,10 @@ class TextInput {
  private:
   TextInput() = default;
 
+  void loseFocus();
+
   TextInputReceiver* receiver_ = nullptr;
+  SDL_Rect area_{0, 0, 0, 0};
   bool composing_ = false;
 };
 
