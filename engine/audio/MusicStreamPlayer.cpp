@@ -21,7 +21,9 @@ SDL_AudioFormat toSdl(PcmFormat::Sample sample) {
 
 }  // namespace
 
-MusicStreamPlayer::MusicStreamPlayer(const PcmFormat& format) : sdlFormat_(toSdl(format.sample)) {}
+// A quarter of a second decodes in well under a millisecond.
+MusicStreamPlayer::MusicStreamPlayer(const PcmFormat& format)
+    : sdlFormat_(toSdl(format.sample)), leadBytes_(format.bytesForSeconds(0.25)) {}
 
 void MusicStreamPlayer::play(const PcmBuffer* pcm, bool loop) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -29,6 +31,7 @@ void MusicStreamPlayer::play(const PcmBuffer* pcm, bool loop) {
   position_ = 0;
   loop_ = loop;
   paused_ = false;
+  buffering_ = true;
 }
 
 void MusicStreamPlayer::stop() {
@@ -61,6 +64,10 @@ void SDLCALL MusicStreamPlayer::mix(void* self, Uint8* stream, int len) {
 void MusicStreamPlayer::fill(Uint8* stream, std::size_t len) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (pcm_ == nullptr || paused_) return;
+  if (buffering_) {
+    if (!pcm_->finished() && pcm_->size() < position_ + leadBytes_) return;
+    buffering_ = false;
+  }
   if (scratch_.size() < len) scratch_.resize(len);
 
   std::size_t written = 0;
@@ -69,7 +76,10 @@ void MusicStreamPlayer::fill(Uint8* stream, std::size_t len) {
     position_ += got;
     written += got;
     if (got > 0) continue;
-    if (!pcm_->finished()) break;  // the decoder is behind: silence now, the rest later
+    if (!pcm_->finished()) {
+      buffering_ = true;  // the decoder is behind: silence until it is ahead again
+      break;
+    }
     if (loop_ && position_ > 0) {
       position_ = 0;
       continue;
