@@ -4,11 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Acceleration.h"
 #include "engine/input/EventDispatcher.h"
-
-#if __has_include("engine/input/TextInput.h")
 #include "engine/input/TextInput.h"
-#define EBRIN_HAS_TEXT_INPUT 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +50,7 @@ void Device::setTilt(double x) { tiltX_ = std::clamp(x, -1.0, 1.0); }
 void Device::setTiltKeys(bool left, bool right) { keyTilt_ = (right ? kKeyTilt : 0) - (left ? kKeyTilt : 0); }
 
 void Device::typeText(const std::string& utf8) {
-#ifdef EBRIN_HAS_TEXT_INPUT
     engine::TextInput::getInstance()->typeText(utf8);
-#else
-    engine::logWarning("type: no text input in this build (\"%s\" dropped)", utf8.c_str());
-#endif
 }
 
 bool Device::pressKey(const std::string& name) {
@@ -69,14 +61,10 @@ bool Device::pressKey(const std::string& name) {
         setTiltKeys(false, false);
         return true;
     }
-#ifdef EBRIN_HAS_TEXT_INPUT
     auto* input = engine::TextInput::getInstance();
     if (name == "Return") return input->pressReturn(), true;
     if (name == "BackSpace") return input->pressBackspace(), true;
     if (name == "Escape") return input->pressEscape(), true;
-#else
-    if (name == "Return" || name == "BackSpace" || name == "Escape") return true;
-#endif
     return false;
 }
 

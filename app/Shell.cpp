@@ -1,8 +1,7 @@
 #include "app/Shell.h"
 
-#include "app/DevMenuScene.h"
+#include "app/ReaderApplication.h"
 #include "app/Device.h"
-#include "app/SceneRegistry.h"
 #include "app/Script.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -14,15 +13,15 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/store/SettingsStore.h"
 
-#if __has_include("engine/input/TextInput.h")
-#include "engine/input/TextInput.h"
-#define EBRIN_HAS_TEXT_INPUT 1
-#endif
-#if __has_include("engine/audio/AudioEngine.h")
 #include "engine/audio/AudioEngine.h"
-#define EBRIN_HAS_AUDIO 1
-#endif
+#include "engine/input/TextInput.h"
+#include "io/Babel.h"
+#include "io/BuildSettings.h"
+#include "io/Lang.h"
+#include "io/Watchdog.h"
+#include "server/EmbeddedServer.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -42,76 +41,26 @@ using namespace engine;
 
 namespace {
 
+// The codes --lang accepts are the languages' locale codes ("zh-CN", …).
+Lang langForCode(const std::string& code) {
+    for (Lang lang : {Lang::English, Lang::Japanese, Lang::Korean, Lang::ChineseSimplified,
+                      Lang::ChineseTraditional})
+        if (langToLocale(lang) == code) return lang;
+    return Lang::English;
+}
+
+// The core's singletons belong to one run: a later run in the same process
+// (the in-process tests) starts from its own data folder.
+void resetCore() {
+    Babel::destroyInstance();
+    Watchdog::destroyInstance();
+    SettingsStore::destroyInstance();
+}
+
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-
-// The reader's language from the environment, in the codes the package uses.
-std::string environmentLanguage() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value || std::string(value) == "C" || std::string(value) == "POSIX") continue;
-        const std::string v = value;
-        if (v.rfind("ja", 0) == 0) return "ja";
-        if (v.rfind("ko", 0) == 0) return "ko";
-        if (v.rfind("zh_TW", 0) == 0 || v.rfind("zh_HK", 0) == 0) return "zh-TW";
-        if (v.rfind("zh", 0) == 0) return "zh-CN";
-        return "en";
-    }
-    return "en";
-}
-
-// The shell's application: hidden and shown windows stop and start the loop
-// and pause and resume the music. The first scene is the title screen once
-// it is registered, otherwise the developer menu.
-class DesktopApplication : public Application {
-public:
-    explicit DesktopApplication(const Options& options) : options_(options) {}
-
-    bool applicationDidFinishLaunching() override {
-        Director* director = Director::getInstance();
-        director->setAnimationInterval(1.0 / 60.0);
-        Scene* first = nullptr;
-        if (!options_.scene.empty()) {
-            const SceneEntry* entry = SceneRegistry::getInstance().find(options_.scene);
-            if (!entry) {
-                logError("no scene named \"%s\"", options_.scene.c_str());
-                return false;
-            }
-            first = entry->factory ? entry->factory() : nullptr;
-            if (!first) {
-                logError("scene \"%s\" is not built yet", options_.scene.c_str());
-                return false;
-            }
-        } else if (!options_.devMenu) {
-            first = SceneRegistry::getInstance().create("title");
-        }
-        if (!first) first = DevMenuScene::create();
-        if (!first) return false;
-        director->runWithScene(first);
-        for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) log("%s", path.c_str());
-        return true;
-    }
-
-    void applicationDidEnterBackground() override {
-        Director::getInstance()->stopAnimation();
-#ifdef EBRIN_HAS_AUDIO
-        AudioEngine::getInstance()->pauseMusic();
-#endif
-    }
-
-    void applicationWillEnterForeground() override {
-        Director::getInstance()->startAnimation();
-#ifdef EBRIN_HAS_AUDIO
-        AudioEngine::getInstance()->resumeMusic();
-#endif
-        Director::markFrameDirty();
-    }
-
-private:
-    const Options& options_;
-};
 
 Vec2 framePoint(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
 
@@ -126,9 +75,7 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
         // While hidden nothing runs; wait for the window to come back instead of spinning.
         const bool got = hidden ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
         for (bool more = got; more; more = SDL_PollEvent(&e)) {
-#ifdef EBRIN_HAS_TEXT_INPUT
             if (TextInput::getInstance()->handleEvent(e)) continue;
-#endif
             switch (e.type) {
             case SDL_QUIT:
                 quit = true;
@@ -297,9 +244,36 @@ int run(const Options& o) {
         std::fprintf(stderr, "ebrin: cannot create the data folder %s\n", o.dataDir.c_str());
         return 1;
     }
+    // The settings of this data folder, also when an earlier run in this process used another.
+    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db")) {
+        std::fprintf(stderr, "ebrin: cannot open the settings in %s\n", o.dataDir.c_str());
+        return 1;
+    }
+    if (!o.lang.empty()) Babel::getInstance()->setLanguage(langForCode(o.lang));
     FontLibrary& fonts = FontLibrary::getInstance();
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
-    fonts.setLanguage(o.lang.empty() ? environmentLanguage() : o.lang);
+    fonts.setLanguage(langToLocale(Babel::getInstance()->getCurrentLanguage()));
+
+    // The API server: the one named, or our own on a free loopback port.
+    server::EmbeddedServer embedded;
+    if (o.apiUrl.empty()) {
+        server::EmbeddedServer::Options so;
+        so.database = o.dataDir + "/server.db";
+        so.staticDir = o.packageDir + "/lineup";
+        so.seedFile = o.packageDir + "/seed.json";
+        so.projectId = BuildSettings::projectId();
+        so.log = [](const std::string& line) { logDebug("server: %s", line.c_str()); };
+        try {
+            BuildSettings::setApiBaseUrl(embedded.start(so));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ebrin: cannot start the embedded API server: %s\n", e.what());
+            return 1;
+        }
+        log("API server: %s (embedded)", BuildSettings::apiBaseUrl().c_str());
+    } else {
+        BuildSettings::setApiBaseUrl(o.apiUrl);
+        log("API server: %s", BuildSettings::apiBaseUrl().c_str());
+    }
 
     RenderOptions ro;
     ro.width = o.width;
@@ -317,17 +291,19 @@ int run(const Options& o) {
     {
         // The engine goes down before the renderer, also when a scene throws.
         struct Teardown {
+            server::EmbeddedServer& server;
             ~Teardown() {
                 Director::getInstance()->setRenderer(nullptr);
                 // Requests in flight are aborted; none of their handlers may outlive the scenes.
                 HttpClient::destroyInstance();
+                // After the client: an idle kept-alive connection would hold the server's stop.
+                server.stop();
                 Director::destroyInstance();
-#ifdef EBRIN_HAS_AUDIO
                 AudioEngine::destroyInstance();
-#endif
                 TextureCache::getInstance().removeAllTextures();
+                resetCore();
             }
-        } teardown;
+        } teardown{embedded};
         Director* director = Director::getInstance();
         director->setFrameSize(Size(static_cast<float>(o.width), static_cast<float>(o.height)));
         director->setRenderer(renderer.get());
@@ -337,7 +313,7 @@ int run(const Options& o) {
         else
             director->setClock(std::make_unique<RealClock>());
 
-        DesktopApplication app(o);
+        ReaderApplication app(o);
         Device device;
         if (!app.applicationDidFinishLaunching()) {
             status = 1;

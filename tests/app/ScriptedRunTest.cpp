@@ -2,6 +2,7 @@
 // dumped and photographed, and the ways a script fails.
 #include "app/SceneRegistry.h"
 #include "app/Script.h"
+#include "app/RunEbrin.h"
 #include "app/Shell.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
@@ -10,32 +11,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace ebrin::app {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::readFile;
 
-class ScriptedRunTest : public ::testing::Test {
-protected:
-    int play(const std::string& script, std::vector<std::string> extra = {}) {
-        const std::string path = folder.file("run.script");
-        std::ofstream(path) << script;
-        std::vector<std::string> args = {"ebrin", "--headless", "--data-dir", folder.file("data"), "--script", path};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        return main(static_cast<int>(argv.size()), argv.data());
-    }
-    engine::testing::TemporaryFolder folder;
-};
+class ScriptedRunTest : public ::testing::Test, protected testing::RunEbrin {};
 
 TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
     // The first entry's button is centred at x 568; its row is the highest of the four.
@@ -116,7 +97,8 @@ TEST_F(ScriptedRunTest, AnExceptionFromAScenePrintsOneLineAndFails) {
         throw std::runtime_error("missing picture \"common_ui/frame.webp\"");
     });
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(play("quit\n", {"--scene", "broken"}), 1);
+    // Only errors on the terminal: the log's own lines stay out of the way.
+    EXPECT_EQ(play("quit\n", {"--scene", "broken", "--log-level", "error"}), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ebrin: missing picture \"common_ui/frame.webp\"\n");
 }
 

@@ -1,0 +1,54 @@
+#include "app/ReaderApplication.h"
+
+#include "app/DevMenuScene.h"
+#include "app/SceneRegistry.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "io/Keychain.h"
+
+namespace ebrin::app {
+
+using namespace engine;
+
+bool ReaderApplication::applicationDidFinishLaunching() {
+    // Requests carry the per-install secret: it exists before any is sent.
+    initSecret();
+    Director* director = Director::getInstance();
+    director->setAnimationInterval(1.0 / 60.0);
+    Scene* first = nullptr;
+    if (!options_.scene.empty()) {
+        const SceneEntry* entry = SceneRegistry::getInstance().find(options_.scene);
+        if (!entry) {
+            logError("no scene named \"%s\"", options_.scene.c_str());
+            return false;
+        }
+        first = entry->factory ? entry->factory() : nullptr;
+        if (!first) {
+            logError("scene \"%s\" is not built yet", options_.scene.c_str());
+            return false;
+        }
+    } else if (!options_.devMenu) {
+        first = SceneRegistry::getInstance().create("title");
+    }
+    if (!first) first = DevMenuScene::create();
+    if (!first) return false;
+    director->runWithScene(first);
+    for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) log("%s", path.c_str());
+    return true;
+}
+
+void ReaderApplication::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    AudioEngine::getInstance()->pauseMusic();
+}
+
+void ReaderApplication::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    AudioEngine::getInstance()->resumeMusic();
+    Director::markFrameDirty();
+}
+
+}  // namespace ebrin::app
