@@ -60,6 +60,7 @@ public:
     }
 
     const std::string& url() const { return url_; }
+    ApiServer& server() { return *server_; }
 
     // A registered reader's secret, one per benchmark thread.
     std::string reader(int index) {
@@ -131,6 +132,16 @@ void BM_CommentFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_CommentFetch)->ArgName("other_comments")->Arg(1000)->Arg(100000)->UseRealTime();
 BENCHMARK(BM_CommentFetch)->ArgName("other_comments")->Arg(100000)->Threads(8)->UseRealTime();
+
+// The storage part of a fetch alone: what the index buys, without HTTP.
+void BM_StoreChapterComments(benchmark::State& state) {
+    Environment& environment = Environment::get(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(environment.server().store().chapterComments(1));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreChapterComments)->ArgName("other_comments")->Arg(1000)->Arg(100000);
 
 void BM_Say(benchmark::State& state) {
     Environment& environment = Environment::get(1000);

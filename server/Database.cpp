@@ -137,14 +137,16 @@ Database::Database(std::filesystem::path file) : file_(std::move(file)) {
 
 Database::~Database() = default;
 
-Database::Transaction::Transaction(Connection& connection, const char* begin) : connection_(connection) {
-    connection_.exec(begin);
+// IMMEDIATE takes the write lock at once, so a transaction never fails
+// half-way because another connection started writing first.
+Database::Transaction::Transaction(Connection& connection) : connection_(connection) {
+    connection_.query("BEGIN IMMEDIATE").run();
 }
 
 Database::Transaction::~Transaction() {
     if (open_) {
         try {
-            connection_.exec("ROLLBACK");
+            connection_.query("ROLLBACK").run();
         } catch (const DatabaseError&) {
             // The transaction is gone already (SQLite rolls back on some errors by itself).
         }
@@ -152,7 +154,7 @@ Database::Transaction::~Transaction() {
 }
 
 void Database::Transaction::commit() {
-    connection_.exec("COMMIT");
+    connection_.query("COMMIT").run();
     open_ = false;
 }
 

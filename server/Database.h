@@ -122,26 +122,20 @@ public:
         }
     }
 
-    // Runs f(Connection&) on a reader connection inside one read
-    // transaction, so that what it reads is one consistent state.
+    // Runs f(Connection&) on a reader connection. Each statement reads one
+    // consistent state of the database (there is no enclosing transaction:
+    // the reads here are single statements, and BEGIN/COMMIT would double
+    // their cost).
     template <typename F>
     auto read(F&& f) -> decltype(f(std::declval<Connection&>())) {
         Lease lease(*this);
-        Transaction transaction(lease.connection(), "BEGIN");
-        if constexpr (std::is_void_v<decltype(f(lease.connection()))>) {
-            f(lease.connection());
-            transaction.commit();
-        } else {
-            auto result = f(lease.connection());
-            transaction.commit();
-            return result;
-        }
+        return f(lease.connection());
     }
 
 private:
     class Transaction {
     public:
-        explicit Transaction(Connection& connection, const char* begin = "BEGIN IMMEDIATE");
+        explicit Transaction(Connection& connection);
         ~Transaction();
         void commit();
 

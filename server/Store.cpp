@@ -355,6 +355,7 @@ std::vector<Comment> Store::chapterComments(std::int64_t chapter) {
             comment.body = q.text(3);
             out.push_back(std::move(comment));
         }
+        std::reverse(out.begin(), out.end());
         return out;
     });
 }

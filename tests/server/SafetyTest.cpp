@@ -118,6 +118,7 @@ TEST_F(ServerSafetyTest, AChaptersCommentsAreFoundThroughAnIndex) {
     sqlite3_close(db);
     EXPECT_NE(plan.find("SEARCH comments USING INDEX comments_visible (chapter=?)"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("SCAN comments"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "the index gives the order too: " << plan;
 }
 
 }  // namespace
