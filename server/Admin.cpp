@@ -1,21 +1,11 @@
 #include "server/Admin.h"
 
 #include "server/Store.h"
-
-#include <ctime>
+#include "server/Text.h"
 
 namespace ebrin::server {
 
 namespace {
-
-std::string timeText(std::int64_t ms) {
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 // Tabs and line breaks inside a cell would break the table's columns.
 std::string cell(const std::string& text) {
@@ -105,7 +95,7 @@ AdminCommands::AdminCommands(CLI::App& app) {
             out << "id\tchapter\tscenario_id\tlanguage\treports\thidden\tposted\tbody\n";
             for (const Comment& c : s.comments({chapter_, hidden_, limit_})) {
                 out << c.id << "\t" << c.chapter << "\t" << c.scenarioId << "\t" << cell(c.language) << "\t"
-                    << c.reports << "\t" << (c.hidden ? 1 : 0) << "\t" << timeText(c.createdMs) << "\t"
+                    << c.reports << "\t" << (c.hidden ? 1 : 0) << "\t" << utcTimestamp(c.createdMs) << "\t"
                     << cell(c.body) << "\n";
             }
             return 0;
@@ -133,7 +123,7 @@ AdminCommands::AdminCommands(CLI::App& app) {
         out << "comment_id\treporter\tchapter\tscenario_id\treported\n";
         for (const Report& r : s.reports(comment_)) {
             out << r.commentId << "\t" << r.reporter << "\t" << r.chapter << "\t" << r.scenarioId << "\t"
-                << timeText(r.createdMs) << "\n";
+                << utcTimestamp(r.createdMs) << "\n";
         }
         return 0;
     })->add_option("--comment", comment_, "Only reports of this comment");
@@ -161,7 +151,7 @@ AdminCommands::AdminCommands(CLI::App& app) {
     add(contact, "list", "List messages, newest first", [this](Store& s, std::ostream& out, std::ostream&) {
         out << "id\tlanguage\tsent\temail\tmessage\n";
         for (const ContactMessage& m : s.contactMessages(limit_)) {
-            out << m.id << "\t" << cell(m.language) << "\t" << timeText(m.createdMs) << "\t" << cell(m.email) << "\t"
+            out << m.id << "\t" << cell(m.language) << "\t" << utcTimestamp(m.createdMs) << "\t" << cell(m.email) << "\t"
                 << cell(m.message) << "\n";
         }
         return 0;

@@ -1,5 +1,6 @@
 #include "server/Text.h"
 
+#include <ctime>
 #include <limits>
 
 namespace ebrin::server {
@@ -160,6 +161,15 @@ std::string encodePathSegment(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string utcTimestamp(std::int64_t ms) {
+    const auto seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 std::string redactTarget(std::string_view target) {

@@ -32,6 +32,9 @@ std::optional<std::string> decodeComponent(std::string_view text);
 // Percent-encoding of one URL path segment (RFC 3986 unreserved kept).
 std::string encodePathSegment(std::string_view text);
 
+// "2024-05-01T12:00:00Z" for milliseconds since the Unix epoch.
+std::string utcTimestamp(std::int64_t ms);
+
 // The request target with the value of every "secret" query parameter
 // replaced, so that access logs never carry a reader's key.
 std::string redactTarget(std::string_view target);

@@ -4,6 +4,7 @@
 #include "server/ApiServer.h"
 #include "server/Seed.h"
 #include "server/Store.h"
+#include "server/Text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -46,17 +46,14 @@ bool parseListen(const std::string& text, Settings& settings) {
 
 void logLine(const std::string& line) {
     static std::mutex mutex;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    using namespace std::chrono;
+    const std::string stamp =
+        ebrin::server::utcTimestamp(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     std::lock_guard<std::mutex> lock(mutex);
     std::cerr << stamp << " " << line << std::endl;
 }
 
-std::int64_t milliseconds(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000.0)); }
+std::int64_t toMilliseconds(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000.0)); }
 
 int serve(Settings settings) {
     // Block the stop signals in every thread the server starts; one thread
@@ -164,8 +161,8 @@ int main(int argc, char** argv) {
     settings.staticDir = staticDir;
     settings.seedFile = seedFile;
     settings.keyFile = keyFile;
-    settings.limits.commentIntervalMs = milliseconds(commentInterval);
-    settings.limits.reportIntervalMs = milliseconds(reportInterval);
+    settings.limits.commentIntervalMs = toMilliseconds(commentInterval);
+    settings.limits.reportIntervalMs = toMilliseconds(reportInterval);
     if (!quiet) {
         settings.log = logLine;
     }
