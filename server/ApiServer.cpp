@@ -190,11 +190,16 @@ void ApiServer::stop() {
     }
     impl.stopped = true;
     if (impl.thread.joinable()) {
-        // stop() is lost when it comes before the listening loop has begun,
-        // so repeat it until the loop has ended.
+        // The library's stop() does nothing before its listening loop has
+        // begun, so it is given once the loop runs; then the loop drains the
+        // requests in flight and ends.
         std::unique_lock<std::mutex> doneLock(impl.doneMutex);
+        bool asked = false;
         while (!impl.done) {
-            impl.http.stop();
+            if (!asked && impl.http.is_running()) {
+                impl.http.stop();
+                asked = true;
+            }
             impl.doneChanged.wait_for(doneLock, std::chrono::milliseconds(20));
         }
         doneLock.unlock();
