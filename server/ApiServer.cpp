@@ -24,6 +24,8 @@ struct ApiServer::Impl {
     httplib::Server http;
     std::thread thread;
     std::string baseUrl;
+    // The listening socket, seen when the library makes it.
+    int listenSocket = -1;
 
     std::mutex stopMutex;
     bool stopped = false;
@@ -91,9 +93,10 @@ void ApiServer::Impl::configure() {
     http.set_tcp_nodelay(true);
     // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which
     // would let a second server bind the same port and share its traffic.
-    http.set_socket_options([](int socket) {
+    http.set_socket_options([this](int socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket = socket;
     });
     http.set_keep_alive_max_count(static_cast<std::size_t>(settings.keepAliveMaxCount));
     http.set_keep_alive_timeout(settings.keepAliveTimeoutSeconds);
@@ -165,6 +168,12 @@ std::string ApiServer::start() {
     if (port <= 0) {
         throw std::runtime_error("cannot listen on " + urlHost(host) + ":" + std::to_string(impl.settings.port) +
                                  " (address in use, or not an address of this machine)");
+    }
+    // The library listens with a backlog of 5: a burst of new connections
+    // overflows it and the kernel drops their handshakes. Listening again
+    // on the same socket only raises the backlog.
+    if (impl.listenSocket >= 0) {
+        ::listen(impl.listenSocket, SOMAXCONN);
     }
     impl.baseUrl = "http://" + urlHost(host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host) + ":" +
                    std::to_string(port);

@@ -195,6 +195,10 @@ TEST_F(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
                                                 "application/x-www-form-urlencoded");
                 if (result && result->status == 200) {
                     ids[t].push_back(json::parse(result->body).at("data").at("id"));
+                } else {
+                    ADD_FAILURE() << "thread " << t << " comment " << i << ": "
+                                  << (result ? std::to_string(result->status) + " " + result->body
+                                             : httplib::to_string(result.error()));
                 }
             }
         });
