@@ -1,11 +1,15 @@
-// Sound and HTTP: what a frame pays when music starts, how fast FFmpeg
-// decodes, and the round trip of a request through the client's worker.
+// Sound, HTTP and the table view: what a frame pays when music starts, how
+// fast FFmpeg decodes, the round trip of a request through the client's
+// worker, and a frame of scrolling through a long list of labelled rows.
 
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Label.h"
+#include "engine/ui/TableView.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -103,6 +107,45 @@ void BM_HttpRoundTrip(benchmark::State& state) {
   thread.join();
 }
 BENCHMARK(BM_HttpRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// Rows of one label each, as the backlog and the settings screen have.
+class LabelledRows : public engine::TableViewDataSource {
+ public:
+  std::size_t numberOfCells(engine::TableView*) override { return 1000; }
+  engine::Size cellSize(engine::TableView*, std::size_t) override { return engine::Size(1136, 128); }
+  engine::TableViewCell* cellAtIndex(engine::TableView* table, std::size_t index) override {
+    engine::TableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) {
+      cell = engine::TableViewCell::create();
+      cell->addChild(engine::Label::createWithSystemFont("", "", 35), 0, 1);
+    }
+    static_cast<engine::Label*>(cell->getChildByTag(1))->setString("line " + std::to_string(index));
+    return cell;
+  }
+};
+
+// One frame of a steady scroll by range(0) points: cells leave, are reused
+// and relabelled (16: a slow drag; 128: a new row every frame).
+void BM_TableViewScrollFrame(benchmark::State& state) {
+  engine::setLogLevel(engine::LogLevel::Warning);
+  engine::Director* director = engine::Director::getInstance();
+  engine::Scene* scene = engine::Scene::create();
+  director->runWithScene(scene);
+  director->mainLoop(0.0f);
+  LabelledRows rows;
+  engine::TableView* table = engine::TableView::create(&rows, engine::Size(1136, 640));
+  scene->addChild(table);
+  table->reloadData();
+  float y = table->getMinContainerOffset().y;
+  for (auto _ : state) {
+    y += static_cast<float>(state.range(0));
+    if (y > 0) y = table->getMinContainerOffset().y;
+    table->setContentOffset(engine::Vec2(0, y));
+    director->mainLoop(1.0f / 60.0f);
+  }
+  engine::Director::destroyInstance();
+}
+BENCHMARK(BM_TableViewScrollFrame)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

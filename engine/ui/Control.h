@@ -36,6 +36,9 @@ class Control : public Node {
   // A disabled control ignores touches and is drawn dimmed.
   virtual void setEnabled(bool enabled);
   bool isEnabled() const { return enabled_; }
+  // Touches only, the look unchanged (on by default).
+  void setTouchEnabled(bool enabled) { listener_->setEnabled(enabled); }
+  bool isTouchEnabled() const { return listener_->isEnabled(); }
   bool isHighlighted() const { return highlighted_; }
 
   // Inside the content rectangle, on a control shown on screen, and not in a

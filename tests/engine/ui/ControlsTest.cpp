@@ -87,6 +87,10 @@ TEST_F(ControlsTest, SliderIgnoresTouchesWhenDisabledHiddenOrOutside) {
   slider->setEnabled(false);
   tap(Vec2(350, 300));
   slider->setEnabled(true);
+  slider->setTouchEnabled(false);
+  tap(Vec2(350, 300));
+  EXPECT_EQ(slider->getColor(), Color3B::white());  // not dimmed: only deaf
+  slider->setTouchEnabled(true);
   slider->setVisible(false);
   tap(Vec2(350, 300));
   EXPECT_TRUE(events.values.empty());
