@@ -2,15 +2,6 @@
 // fast FFmpeg decodes, the round trip of a request through the client's
 // worker, and a frame of scrolling through a long list of labelled rows.
 
-#include "engine/audio/AudioDecoder.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/net/HttpClient.h"
-#include "engine/render/Label.h"
-#include "engine/ui/TableView.h"
-
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <spawn.h>
@@ -22,6 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Label.h"
+#include "engine/ui/TableView.h"
+
 extern char** environ;
 
 namespace {
@@ -32,9 +32,14 @@ namespace fs = std::filesystem;
 const std::string& longTrack() {
   static const std::string path = [] {
     const fs::path file = fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()) + ".m4a");
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                     "-f", "lavfi", "-i", "sine=frequency=440:duration=180:sample_rate=44100",
-                                     "-ac", "2", "-c:a", "aac", file.string()};
+    std::vector<std::string> args = {"ffmpeg",     "-hide_banner",
+                                     "-loglevel",  "error",
+                                     "-nostdin",   "-y",
+                                     "-f",         "lavfi",
+                                     "-i",         "sine=frequency=440:duration=180:sample_rate=44100",
+                                     "-ac",        "2",
+                                     "-c:a",       "aac",
+                                     file.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -45,7 +50,9 @@ const std::string& longTrack() {
       std::fprintf(stderr, "bench_media: ffmpeg could not make %s\n", file.c_str());
       std::exit(1);
     }
-    std::atexit([] { fs::remove(fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()) + ".m4a")); });
+    std::atexit([] {
+      fs::remove(fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()) + ".m4a"));
+    });
     return file.string();
   }();
   return path;
@@ -73,11 +80,12 @@ void BM_DecodeLongM4a(benchmark::State& state) {
   std::vector<std::uint8_t> pcm;
   for (auto _ : state) {
     std::string error;
-    if (!engine::AudioDecoder::decodeFile(track, engine::PcmFormat{}, pcm, error)) state.SkipWithError(error.c_str());
+    if (!engine::AudioDecoder::decodeFile(track, engine::PcmFormat{}, pcm, error))
+      state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(pcm.data());
   }
-  state.counters["x_realtime"] = benchmark::Counter(180.0 * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(180.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeLongM4a)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +94,8 @@ void BM_HttpRoundTrip(benchmark::State& state) {
   engine::setLogLevel(engine::LogLevel::Warning);
   httplib::Server server;
   server.set_tcp_nodelay(true);
-  server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+  server.Get("/ping",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread thread([&] { server.listen_after_bind(); });
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/ping";

@@ -24,10 +24,14 @@ std::string avError(int code) {
 
 AVSampleFormat toAv(PcmFormat::Sample sample) {
   switch (sample) {
-    case PcmFormat::Sample::U8: return AV_SAMPLE_FMT_U8;
-    case PcmFormat::Sample::S16: return AV_SAMPLE_FMT_S16;
-    case PcmFormat::Sample::S32: return AV_SAMPLE_FMT_S32;
-    case PcmFormat::Sample::F32: return AV_SAMPLE_FMT_FLT;
+    case PcmFormat::Sample::U8:
+      return AV_SAMPLE_FMT_U8;
+    case PcmFormat::Sample::S16:
+      return AV_SAMPLE_FMT_S16;
+    case PcmFormat::Sample::S32:
+      return AV_SAMPLE_FMT_S32;
+    case PcmFormat::Sample::F32:
+      return AV_SAMPLE_FMT_FLT;
   }
   return AV_SAMPLE_FMT_S16;
 }
@@ -116,8 +120,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, const 
   const AVCodec* decoder = nullptr;
   impl->stream = av_find_best_stream(rawContainer, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (impl->stream < 0 || decoder == nullptr) {
-    error = impl->stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio stream"
-                                                      : "no audio stream";
+    error = impl->stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio stream" : "no audio stream";
     return nullptr;
   }
 
@@ -146,8 +149,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, const 
   AVChannelLayout outLayout;
   av_channel_layout_default(&outLayout, format.channels);
   SwrContext* rawResampler = nullptr;
-  rc = swr_alloc_set_opts2(&rawResampler, &outLayout, toAv(format.sample), format.sampleRate,
-                           &inLayout, codec->sample_fmt, codec->sample_rate, 0, nullptr);
+  rc = swr_alloc_set_opts2(&rawResampler, &outLayout, toAv(format.sample), format.sampleRate, &inLayout,
+                           codec->sample_fmt, codec->sample_rate, 0, nullptr);
   av_channel_layout_uninit(&inLayout);
   av_channel_layout_uninit(&outLayout);
   impl->resampler.reset(rawResampler);
@@ -157,7 +160,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, const 
   }
   const AVStream* audio = rawContainer->streams[impl->stream];
   if (rawContainer->duration_estimation_method == AVFMT_DURATION_FROM_STREAM && audio->duration > 0) {
-    impl->limitBytes = format.bytesForSeconds(static_cast<double>(audio->duration) * av_q2d(audio->time_base));
+    impl->limitBytes =
+        format.bytesForSeconds(static_cast<double>(audio->duration) * av_q2d(audio->time_base));
   }
   return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(impl), format));
 }

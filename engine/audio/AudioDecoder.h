@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/audio/PcmFormat.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/PcmFormat.h"
 
 namespace engine {
 
@@ -36,8 +36,8 @@ class AudioDecoder {
   const PcmFormat& format() const { return format_; }
 
   // Whole-file convenience for short sounds.
-  static bool decodeFile(const std::string& path, const PcmFormat& format,
-                         std::vector<std::uint8_t>& pcm, std::string& error);
+  static bool decodeFile(const std::string& path, const PcmFormat& format, std::vector<std::uint8_t>& pcm,
+                         std::string& error);
 
  private:
   struct Impl;

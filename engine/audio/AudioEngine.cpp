@@ -1,16 +1,16 @@
 #include "engine/audio/AudioEngine.h"
 
-#include "engine/audio/AudioDecoder.h"
-#include "engine/audio/DecodedTrack.h"
-#include "engine/audio/MusicStreamPlayer.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/DecodedTrack.h"
+#include "engine/audio/MusicStreamPlayer.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -28,9 +28,7 @@ int toMixVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-std::string resolve(const std::string& path) {
-  return FileUtils::getInstance()->fullPathForFilename(path);
-}
+std::string resolve(const std::string& path) { return FileUtils::getInstance()->fullPathForFilename(path); }
 
 }  // namespace
 
@@ -99,10 +97,9 @@ AudioEngine::~AudioEngine() {
 bool AudioEngine::openDevice() {
   auto tryOpen = [this]() -> bool {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudioDevice(format_.sampleRate, AUDIO_S16SYS, format_.channels, kChunkFrames,
-                            nullptr, 0) == 0) {
-      return true;
-    }
+    const int opened =
+        Mix_OpenAudioDevice(format_.sampleRate, AUDIO_S16SYS, format_.channels, kChunkFrames, nullptr, 0);
+    if (opened == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   };
@@ -149,8 +146,7 @@ std::shared_ptr<AudioEngine::Music> AudioEngine::loadMusic(const std::string& pa
   std::string error;
   music->decoded = DecodedTrack::start(file, format_, error);
   if (!music->decoded) {
-    logError("audio: cannot play music %s: %s (%s)", path.c_str(), error.c_str(),
-               mixerError.c_str());
+    logError("audio: cannot play music %s: %s (%s)", path.c_str(), error.c_str(), mixerError.c_str());
     return nullptr;
   }
   return music;
@@ -245,7 +241,7 @@ std::shared_ptr<AudioEngine::Effect> AudioEngine::loadEffect(const std::string& 
   std::string error;
   if (!AudioDecoder::decodeFile(file, format_, effect->pcm, error) || effect->pcm.empty()) {
     logError("audio: cannot play effect %s: %s (%s)", path.c_str(),
-               error.empty() ? "no sound in it" : error.c_str(), mixerError.c_str());
+             error.empty() ? "no sound in it" : error.c_str(), mixerError.c_str());
     return nullptr;
   }
   effect->chunk = Mix_QuickLoad_RAW(effect->pcm.data(), static_cast<Uint32>(effect->pcm.size()));
@@ -275,8 +271,7 @@ int AudioEngine::freeChannel() {
   int channel = Mix_GroupAvailable(-1);
   if (channel >= 0 || static_cast<int>(channels_.size()) >= kMaxChannels) return channel;
   const int before = static_cast<int>(channels_.size());
-  channels_.resize(static_cast<std::size_t>(
-      Mix_AllocateChannels(std::min(kMaxChannels, before * 2))));
+  channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(std::min(kMaxChannels, before * 2))));
   return Mix_GroupAvailable(-1);
 }
 
@@ -285,8 +280,8 @@ void AudioEngine::applyChannelVolume(int channel) {
   Mix_Volume(channel, toMixVolume(effectsVolume_ * use.gain));
 }
 
-AudioEngine::EffectId AudioEngine::playEffect(const std::string& path, bool loop, float pitch,
-                                               float pan, float gain) {
+AudioEngine::EffectId AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                              float gain) {
   if (!open_) return kNoEffect;
   releaseFinishedChannels();
   auto effect = loadEffect(path);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/audio/PcmFormat.h"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/PcmFormat.h"
 
 namespace engine {
 
@@ -55,8 +55,8 @@ class AudioEngine {
   // Plays once (or forever with loop). Pitch other than 1 is not supported and
   // is ignored; pan runs from -1 (left) to 1 (right); gain scales the effects
   // volume. kNoEffect when the sound cannot be played.
-  EffectId playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
-                      float pan = 0.0f, float gain = 1.0f);
+  EffectId playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                      float gain = 1.0f);
   // Stopping an effect that has ended (or an unknown id) does nothing.
   void stopEffect(EffectId id);
   void stopAllEffects();

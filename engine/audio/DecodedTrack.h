@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/audio/PcmBuffer.h"
-#include "engine/audio/PcmFormat.h"
-
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "engine/audio/PcmBuffer.h"
+#include "engine/audio/PcmFormat.h"
 
 namespace engine {
 

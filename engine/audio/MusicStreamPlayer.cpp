@@ -1,20 +1,24 @@
 #include "engine/audio/MusicStreamPlayer.h"
 
-#include "engine/audio/PcmBuffer.h"
-
 #include <SDL_mixer.h>
 
 #include <algorithm>
+
+#include "engine/audio/PcmBuffer.h"
 
 namespace engine {
 namespace {
 
 SDL_AudioFormat toSdl(PcmFormat::Sample sample) {
   switch (sample) {
-    case PcmFormat::Sample::U8: return AUDIO_U8;
-    case PcmFormat::Sample::S16: return AUDIO_S16SYS;
-    case PcmFormat::Sample::S32: return AUDIO_S32SYS;
-    case PcmFormat::Sample::F32: return AUDIO_F32SYS;
+    case PcmFormat::Sample::U8:
+      return AUDIO_U8;
+    case PcmFormat::Sample::S16:
+      return AUDIO_S16SYS;
+    case PcmFormat::Sample::S32:
+      return AUDIO_S32SYS;
+    case PcmFormat::Sample::F32:
+      return AUDIO_F32SYS;
   }
   return AUDIO_S16SYS;
 }

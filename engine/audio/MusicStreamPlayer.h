@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/audio/PcmFormat.h"
-
 #include <SDL_audio.h>
 
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "engine/audio/PcmFormat.h"
 
 namespace engine {
 

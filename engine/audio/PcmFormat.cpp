@@ -6,10 +6,13 @@ namespace engine {
 
 std::size_t PcmFormat::bytesPerSample() const {
   switch (sample) {
-    case Sample::U8: return 1;
-    case Sample::S16: return 2;
+    case Sample::U8:
+      return 1;
+    case Sample::S16:
+      return 2;
     case Sample::S32:
-    case Sample::F32: return 4;
+    case Sample::F32:
+      return 4;
   }
   return 2;
 }

@@ -32,9 +32,12 @@ size_t collectHeader(char* data, size_t size, size_t count, void* headers) {
 
 const char* methodName(HttpRequest::Type type) {
   switch (type) {
-    case HttpRequest::Type::Put: return "PUT";
-    case HttpRequest::Type::Delete: return "DELETE";
-    default: return nullptr;
+    case HttpRequest::Type::Put:
+      return "PUT";
+    case HttpRequest::Type::Delete:
+      return "DELETE";
+    default:
+      return nullptr;
   }
 }
 
@@ -126,8 +129,7 @@ HttpTransferResult CurlWorker::perform(const HttpTransfer& transfer) {
                          transfer.type == HttpRequest::Type::Put ||
                          (transfer.type == HttpRequest::Type::Delete && !transfer.body.empty());
   if (sendsBody) {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(transfer.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.empty() ? "" : transfer.body.data());
   } else {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/net/HttpTransfer.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/net/HttpTransfer.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "engine/net/HttpClient.h"
 
+#include <curl/curl.h>
+
+#include <cmath>
+
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/net/CurlWorker.h"
-
-#include <curl/curl.h>
-
-#include <cmath>
 
 namespace engine {
 namespace {
@@ -62,8 +62,8 @@ void HttpClient::send(HttpRequest* request) {
     scheduler_ = Director::getInstance()->getScheduler();
   }
   if (!worker_) {
-    worker_ = std::make_unique<CurlWorker>(
-        [this](HttpTransferResult result) { completed(std::move(result)); });
+    worker_ =
+        std::make_unique<CurlWorker>([this](HttpTransferResult result) { completed(std::move(result)); });
   }
   HttpTransfer transfer;
   transfer.id = nextId_++;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "engine/core/Ref.h"
-#include "engine/net/HttpRequest.h"
-#include "engine/net/HttpResponse.h"
-#include "engine/net/HttpTransfer.h"
-
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "engine/core/Ref.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/net/HttpTransfer.h"
 
 namespace engine {
 

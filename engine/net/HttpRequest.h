@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/Ref.h"
-
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Ref.h"
 
 namespace engine {
 

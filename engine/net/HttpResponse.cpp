@@ -2,9 +2,7 @@
 
 namespace engine {
 
-HttpResponse* HttpResponse::create(HttpRequest* request) {
-  return createAutoreleased<HttpResponse>(request);
-}
+HttpResponse* HttpResponse::create(HttpRequest* request) { return createAutoreleased<HttpResponse>(request); }
 
 bool HttpResponse::init(HttpRequest* request) {
   request_ = request;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/Ref.h"
-#include "engine/net/HttpRequest.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/net/HttpRequest.h"
 
 namespace engine {
 

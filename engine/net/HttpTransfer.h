@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/net/HttpRequest.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/net/HttpRequest.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Node.h"
 #include "engine/input/Event.h"
 #include "engine/input/Listeners.h"
 #include "engine/input/Touch.h"
-
-#include <functional>
-#include <vector>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/EditBox.h"
 
-#include "engine/core/Director.h"
-#include "engine/ui/Utf8.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Director.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 namespace {

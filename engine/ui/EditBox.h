@@ -1,13 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "engine/input/TextInput.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/ui/Control.h"
-
-#include <string>
 
 namespace engine {
 

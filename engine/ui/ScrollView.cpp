@@ -1,9 +1,9 @@
 #include "engine/ui/ScrollView.h"
 
-#include "engine/render/SdlRenderer.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/render/SdlRenderer.h"
 
 namespace engine {
 namespace {
@@ -14,8 +14,8 @@ const char* const kMotionKey = "ScrollView.motion";
 // so an overshoot stops within a few frames and springs back.
 constexpr float kFriction = 0.95f;
 constexpr float kOvershootFriction = 0.6f;
-constexpr float kStopSpeed = 15.0f;      // points per second
-constexpr float kMaxSpeed = 6000.0f;     // points per second
+constexpr float kStopSpeed = 15.0f;           // points per second
+constexpr float kMaxSpeed = 6000.0f;          // points per second
 constexpr float kOvershootResistance = 0.5f;  // a drag past an end moves the content half as far
 
 float clampAxis(float value, float min, float max) {
@@ -57,9 +57,7 @@ void ScrollView::setContainer(Node* container) {
   moveContainerTo(clampOffset(Vec2()));
 }
 
-void ScrollView::setContainerSize(const Size& size) {
-  container_->setContentSize(size);
-}
+void ScrollView::setContainerSize(const Size& size) { container_->setContentSize(size); }
 
 const Size& ScrollView::getContainerSize() const { return container_->getContentSize(); }
 
@@ -80,9 +78,7 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const {
   return Vec2(clampAxis(offset.x, min.x, max.x), clampAxis(offset.y, min.y, max.y));
 }
 
-bool ScrollView::isOutOfBounds() const {
-  return clampOffset(getContentOffset()) != getContentOffset();
-}
+bool ScrollView::isOutOfBounds() const { return clampOffset(getContentOffset()) != getContentOffset(); }
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
   if (animated) {
@@ -125,9 +121,12 @@ bool ScrollView::isShownOnScreen() const {
 
 Vec2 ScrollView::allowedDelta(const Vec2& delta) const {
   switch (direction_) {
-    case Direction::Horizontal: return Vec2(delta.x, 0);
-    case Direction::Vertical: return Vec2(0, delta.y);
-    case Direction::Both: return delta;
+    case Direction::Horizontal:
+      return Vec2(delta.x, 0);
+    case Direction::Vertical:
+      return Vec2(0, delta.y);
+    case Direction::Both:
+      return delta;
   }
   return delta;
 }

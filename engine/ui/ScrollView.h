@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Layer.h"
-
 #include <string>
+
+#include "engine/core/Layer.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/render/Sprite.h"
 #include "engine/ui/Control.h"
-
-#include <string>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Control.h"
-
-#include <string>
 
 namespace engine {
 

@@ -93,8 +93,9 @@ void TableView::placeCell(TableViewCell* cell, std::size_t index) {
   cell->setAnchorPoint(Vec2(0, 0));
   cell->setPosition(cellPosition(index));
   if (cell->getParent() == nullptr) getContainer()->addChild(cell);
-  const auto at = std::lower_bound(used_.begin(), used_.end(), index,
-                                   [](const RefPtr<TableViewCell>& c, std::size_t i) { return c->getIdx() < i; });
+  const auto at =
+      std::lower_bound(used_.begin(), used_.end(), index,
+                       [](const RefPtr<TableViewCell>& c, std::size_t i) { return c->getIdx() < i; });
   used_.insert(at, RefPtr<TableViewCell>(cell));
 }
 
@@ -119,8 +120,9 @@ TableViewCell* TableView::dequeueCell() {
 }
 
 TableViewCell* TableView::cellAtIndex(std::size_t index) const {
-  const auto at = std::lower_bound(used_.begin(), used_.end(), index,
-                                   [](const RefPtr<TableViewCell>& c, std::size_t i) { return c->getIdx() < i; });
+  const auto at =
+      std::lower_bound(used_.begin(), used_.end(), index,
+                       [](const RefPtr<TableViewCell>& c, std::size_t i) { return c->getIdx() < i; });
   return at != used_.end() && (*at)->getIdx() == index ? at->get() : nullptr;
 }
 

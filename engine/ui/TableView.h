@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ui/ScrollView.h"
-
 #include <cstddef>
 #include <vector>
+
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 

@@ -1,10 +1,9 @@
-#include "engine/audio/AudioDecoder.h"
-
-#include "Tones.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "Tones.h"
+#include "engine/audio/AudioDecoder.h"
 
 namespace engine {
 namespace {

@@ -1,15 +1,13 @@
-#include "engine/audio/AudioEngine.h"
-
-#include "engine/audio/AudioDecoder.h"
-#include "engine/core/Log.h"
-
-#include "Tones.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
+
+#include "Tones.h"
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -30,8 +30,8 @@ inline bool ffmpeg(std::vector<std::string> args) {
 }
 
 // A sine tone of `hz` for `seconds`, at `rate` Hz with `channels`, encoded by `codec`.
-inline bool makeTone(const std::filesystem::path& file, const std::string& codec, double hz,
-                     double seconds, int rate = 48000, int channels = 2) {
+inline bool makeTone(const std::filesystem::path& file, const std::string& codec, double hz, double seconds,
+                     int rate = 48000, int channels = 2) {
   return ffmpeg({"-f", "lavfi", "-i",
                  "sine=frequency=" + std::to_string(hz) + ":duration=" + std::to_string(seconds) +
                      ":sample_rate=" + std::to_string(rate),

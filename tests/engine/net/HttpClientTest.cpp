@@ -1,20 +1,17 @@
-#include "engine/net/HttpClient.h"
-
-#include "engine/testing/EngineTest.h"
-
-#include <httplib.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "engine/net/HttpClient.h"
+#include "engine/testing/EngineTest.h"
 
 namespace engine {
 namespace {

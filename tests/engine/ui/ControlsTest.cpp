@@ -1,12 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/EngineTest.h"
 #include "engine/ui/SliderControl.h"
 #include "engine/ui/SwitchControl.h"
 #include "engine/ui/TableView.h"
-
-#include "engine/testing/EngineTest.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -33,11 +32,12 @@ class ControlsTest : public testing::EngineTest {
     SliderControl* slider = SliderControl::create(picture(200, 20), picture(200, 20), picture(30, 30));
     slider->setPosition(400, 300);
     scene->addChild(slider);
-    slider->addHandler(Control::EventType::ValueChanged, [&events, slider](Ref* sender, Control::EventType e) {
-      EXPECT_EQ(sender, slider);
-      events.seen.push_back(e);
-      events.values.push_back(slider->getValue());
-    });
+    slider->addHandler(Control::EventType::ValueChanged,
+                       [&events, slider](Ref* sender, Control::EventType e) {
+                         EXPECT_EQ(sender, slider);
+                         events.seen.push_back(e);
+                         events.values.push_back(slider->getValue());
+                       });
     return slider;
   }
 
@@ -74,7 +74,7 @@ TEST_F(ControlsTest, SliderValueFollowsTheFingerWithinItsRange) {
   touchEnded(Vec2(200, 290));
   EXPECT_EQ(events.values, (std::vector<float>{0.5f, 0.25f, 1.0f, 0.0f}));
 
-  slider->setValue(0.0f);  // no change, no event
+  slider->setValue(0.0f);         // no change, no event
   slider->setMinimumValue(0.2f);  // the value comes inside the new range
   EXPECT_FLOAT_EQ(slider->getValue(), 0.2f);
   EXPECT_EQ(events.values.size(), 5u);
@@ -177,9 +177,10 @@ TEST_F(ControlsTest, ControlsInsideATableAnswerOnlyWithinItsWindow) {
   table->reloadData();
   ASSERT_NE(source.slider, nullptr);
   Events events;
-  source.slider->addHandler(Control::EventType::ValueChanged,
-                            [&](Ref*, Control::EventType) { events.values.push_back(source.slider->getValue()); });
-  tap(Vec2(250, 95));   // on the slider, but below the window
+  source.slider->addHandler(Control::EventType::ValueChanged, [&](Ref*, Control::EventType) {
+    events.values.push_back(source.slider->getValue());
+  });
+  tap(Vec2(250, 95));  // on the slider, but below the window
   EXPECT_TRUE(events.values.empty());
   tap(Vec2(250, 110));  // on the slider, inside the window
   EXPECT_EQ(events.values.size(), 1u);

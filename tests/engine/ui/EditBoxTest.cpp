@@ -1,13 +1,12 @@
-#include "engine/ui/EditBox.h"
+#include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/EngineTest.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Utf8.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -42,8 +41,8 @@ class EditBoxTest : public testing::EngineTest {
     Scene* scene = runScene();
     SurfacePtr surface = makeSurface(30, 30);
     SDL_FillRect(surface.get(), nullptr, 0xffffffffu);
-    EditBox* box = EditBox::create(Size(400, 60), NineSliceSprite::createWithTexture(
-                                                      Texture::create(std::move(surface), "field")));
+    EditBox* box = EditBox::create(
+        Size(400, 60), NineSliceSprite::createWithTexture(Texture::create(std::move(surface), "field")));
     box->setPosition(568, 320);
     box->setMaxLength(maxLength);
     box->setFontColor(Color3B::black());
@@ -93,8 +92,8 @@ TEST_F(EditBoxTest, DelegateHearsBeginChangeEndAndReturnInOrder) {
   EXPECT_FALSE(input().handleEvent(textEvent("z")));  // no focus: not consumed
   tap(Vec2(400, 300));
   input().pressEscape();
-  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"began", "changed Ab", "changed A", "ended",
-                                                      "return A", "began", "ended"}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"began", "changed Ab", "changed A", "ended", "return A",
+                                                      "began", "ended"}));
   EXPECT_EQ(box->getText(), "A");
 }
 

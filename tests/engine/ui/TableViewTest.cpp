@@ -1,11 +1,9 @@
-#include "engine/ui/TableView.h"
+#include <gtest/gtest.h>
 
 #include "engine/render/LayerColor.h"
 #include "engine/render/SdlRenderer.h"
-
 #include "engine/testing/EngineTest.h"
-
-#include <gtest/gtest.h>
+#include "engine/ui/TableView.h"
 
 namespace engine {
 namespace {
@@ -140,7 +138,7 @@ TEST_F(TableViewTest, ATapTouchesTheCellUnderTheFingerAndADragDoesNot) {
   tap(Vec2(300, 350));  // window top 400: row 0 spans 300..400
   tap(Vec2(300, 120));  // row 2
   drag(Vec2(300, 150), Vec2(300, 250));
-  tap(Vec2(50, 150));   // left of the window: not the table's
+  tap(Vec2(50, 150));  // left of the window: not the table's
   EXPECT_EQ(rows.touched, (std::vector<std::size_t>{0, 2}));
 }
 
@@ -163,7 +161,7 @@ TEST_F(TableViewTest, ADragMovesTheContentWhichGlidesOnAndStopsInside) {
 
 TEST_F(TableViewTest, ContentPulledPastAnEndSpringsBackExactly) {
   Rows rows(10);
-  TableView* table = makeTable(rows);  // at the top: the minimum offset
+  TableView* table = makeTable(rows);         // at the top: the minimum offset
   drag(Vec2(300, 300), Vec2(300, 150), 0.5);  // pull the top down, slowly
   EXPECT_LT(table->getContentOffset().y, -700);
   ASSERT_TRUE(stepUntil([&] { return !table->isMoving(); }));
