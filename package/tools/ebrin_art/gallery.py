@@ -172,7 +172,7 @@ def tl_chara(who, expr):
     """A heroine's bust inside the timeline circle, see-through around it."""
     a = Art(CIRCLE, CIRCLE, 3)
     fig = a.layer()
-    C.figure(fig, who, expr, C.Place(180 - 230 * 1.05, 180 - 178 * 1.05, 1.05))
+    C.figure(fig, who, expr, C.Place(180 - 230 * 0.9, 190 - 178 * 0.9, 0.9))
     fig.clip(a.mask().circle(CIRCLE / 2, CIRCLE / 2, R - 2))
     a.over(fig)
     return a.result()

@@ -475,12 +475,14 @@ def settings_progress():
 
 
 def switch(kind):
-    """Switch pictures, 150 x 56: the mask (shape), on and off faces."""
+    """Switch pictures, 150 x 56: the mask (the switch's shape), on and off
+    faces. The mask also serves as the two tap areas beside the switch, which
+    lie on the dark settings band: it is a dark pill with a faint rim."""
     a = Art(150, 56, 4)
     box = (2, 2, 148, 54)
     if kind == "mask":
-        a.rrect(box, 26, fill=P.alpha(P.CREAM, 255))
-        a.rrect(box, 26, outline=P.alpha(P.CARAMEL, 150), width=2)
+        a.rrect(box, 26, fill=W.darker(P.PLUM, 0.15))
+        a.rrect(box, 26, outline=P.alpha(P.GOLD, 110), width=2)
         return a.result()
     col = P.TEAL if kind == "on" else P.GREY
     m = a.mask().rrect(box, 26)
@@ -496,13 +498,16 @@ def switch(kind):
 def settings_row(lang, key):
     """Title of a settings row, 1136 x 128: the band of the whole row with
     its name on the left; the row's control sits at x 737 (sliders, switch)
-    or 510 (texts)."""
+    or its value at x 510 in the reader's default (light) text colour, so the
+    band is dark."""
     a = Art(1136, 128, 2)
-    W.card(a, (70, 14, 1066, 114), 30, fill=P.alpha(P.CREAM, 238), border=P.CARAMEL, width=3, blur=5)
-    W.glyph_lantern(a, 120, 64, 46, glow=False)
+    W.card(a, (70, 14, 1066, 114), 30, fill=P.alpha(P.PLUM, 215), border=P.alpha(P.GOLD, 200), width=2.5, blur=5,
+           inner=False)
+    a.rrect((78, 22, 1058, 106), 24, outline=P.alpha(P.WHITE, 40), width=1.5)
+    W.glyph_lantern(a, 120, 64, 46)
     f = a.fit(lang, T.SETTINGS[key][lang], 34, 300)
-    a.text((160, 64), T.SETTINGS[key][lang], f, P.INK, "lm")
-    a.rect((480, 34, 482, 94), P.alpha(P.CARAMEL, 120))
+    a.text((160, 64), T.SETTINGS[key][lang], f, P.CREAM, "lm")
+    a.rect((480, 34, 482, 94), P.alpha(P.GOLD, 120))
     return a.result()
 
 
@@ -684,8 +689,8 @@ def roulette_focus(i):
     light.clip(keep)
     # a glow around the segment and a see-through tint on it, so that the
     # payout printed on the wheel stays readable under the highlight
-    a.over(light, blur=10)
-    a.over(light, opacity=0.35)
+    a.over(light, blur=10, opacity=0.45)
+    a.over(light, opacity=0.3)
     ring = a.layer()
     ring.draw.arc(ring._box((c - R_OUT, c - R_OUT, c + R_OUT, c + R_OUT)), s, e, fill=P.WHITE, width=int(8 * a.ss))
     a.over(ring)
@@ -784,7 +789,7 @@ def jobs():
     out += per_lang(soon, "common_ui/footer_lu_soon.webp")
     out += both(choice_button, cu + "bg_choice_text.webp", on="_selected")
     out += both(bar_round, cu + "bar_comment_round.webp")
-    out += both(bar_straight, cu + "bar_comment_straight.webp", lossless=False, quality=92)
+    out += both(bar_straight, cu + "bar_comment_straight.webp")
     out += both(button_comment, cu + "button_comment.webp")
     out += both(comment_icon, cu + "comment_icon.webp")
     out += both(button_close, cu + "button_close.webp")
