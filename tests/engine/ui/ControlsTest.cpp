@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Image.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/ui/SliderControl.h"
@@ -147,6 +148,37 @@ TEST_F(ControlsTest, SwitchTogglesOnATapAndTakesTheNearerSideAfterADrag) {
   stepSeconds(SwitchControl::kSlideDuration);
   EXPECT_TRUE(control->isOn());
   EXPECT_EQ(events.values, (std::vector<float>{0.0f, 1.0f}));
+}
+
+TEST_F(ControlsTest, SwitchShowsTheOnPictureWhenOnAndTheOffPictureWhenOff) {
+  RenderOptions options;
+  options.headless = true;
+  std::string error;
+  auto device = SdlRenderer::create(options, &error);
+  ASSERT_TRUE(device) << error;
+  Scene* scene = runScene();
+  // Green "on", red "off", a blue thumb; the mask's transparent right quarter hides what lies there.
+  SurfacePtr mask = makeSurface(100, 40);
+  SDL_FillRect(mask.get(), nullptr, 0x00000000u);
+  SDL_Rect shape{0, 0, 75, 40};
+  SDL_FillRect(mask.get(), &shape, 0xffffffffu);
+  SwitchControl* control = SwitchControl::create(
+      Sprite::createWithTexture(Texture::create(std::move(mask), "mask")), picture(100, 40, 0xff00ff00u),
+      picture(100, 40, 0xffff0000u), picture(20, 40, 0xff0000ffu));
+  control->setPosition(400, 300);  // x 350..450, y 280..320
+  scene->addChild(control);
+  auto colour = [&](int x, int yUp) {
+    SurfacePtr frame = device->captureFrame([&] { scene->visit(*device, AffineTransform::identity()); });
+    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                                     (frame->h - 1 - yUp) * frame->pitch)[x];
+    return p & 0xffffffu;
+  };
+  EXPECT_EQ(colour(380, 300), 0x00ff00u);  // on: green left of the thumb at the right end
+  EXPECT_EQ(colour(440, 300), 0x0000ffu);  // the thumb, over the mask's hidden quarter
+  control->setOn(false);
+  EXPECT_EQ(colour(360, 300), 0x0000ffu);  // the thumb at the left end
+  EXPECT_EQ(colour(400, 300), 0xff0000u);  // off: red right of it
+  EXPECT_EQ(colour(435, 300), 0x000000u);  // outside the mask's shape: nothing
 }
 
 // A control in a cell that is scrolled out of the table's window cannot be touched there.
