@@ -80,7 +80,7 @@ void Director::pushScene(Scene* scene) {
         return;
     }
     stack_.emplace_back(scene);
-    setNextScene(scene, false);
+    setNextScene(scene);
 }
 
 void Director::popScene() {
@@ -90,7 +90,7 @@ void Director::popScene() {
         end();
         return;
     }
-    setNextScene(stack_.back().get(), true);
+    setNextScene(stack_.back().get());
 }
 
 void Director::popToSceneStackLevel(int level) {
@@ -108,7 +108,7 @@ void Director::popToSceneStackLevel(int level) {
         // are off stage already and only need their clean-up.
         if (scene != top && scene != runningScene_) scene->cleanup();
     }
-    setNextScene(stack_.back().get(), true);
+    setNextScene(stack_.back().get());
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -121,14 +121,13 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     stack_.back() = scene;
-    setNextScene(scene, true);
+    setNextScene(scene);
 }
 
 void Director::end() { endRequested_ = true; }
 
-void Director::setNextScene(Scene* scene, bool cleanupRunning) {
+void Director::setNextScene(Scene* scene) {
     nextScene_ = scene;
-    cleanupRunningScene_ = cleanupRunning;
     finishingTransition_ = false;
 }
 
@@ -137,10 +136,15 @@ void Director::replaceFinishedTransition(TransitionScene* transition) {
         if (entry.get() != transition) continue;
         entry = transition->getInScene();
         nextScene_ = transition->getInScene();
-        cleanupRunningScene_ = true;
         finishingTransition_ = true;
         return;
     }
+}
+
+bool Director::isStacked(const Scene* scene) const {
+    for (const RefPtr<Scene>& entry : stack_)
+        if (entry.get() == scene) return true;
+    return false;
 }
 
 void Director::switchScene() {
@@ -155,14 +159,17 @@ void Director::switchScene() {
     // A finished transition hands over to its in scene, which is on stage already.
     const bool handOver = finishing && runningTransition && runningTransition->getInScene() == next.get();
 
+    // A scene that leaves the stage is cleaned up when it has also left the
+    // stack (popped or replaced); one that was pushed over waits below.
     RefPtr<Scene> previous = runningScene_;
     if (nextTransition) {
         // The out scene stays on stage until the transition ends.
-        nextTransition->prepare(previous.get(), cleanupRunningScene_);
+        nextTransition->prepare(previous.get());
     } else if (previous) {
+        if (runningTransition) runningTransition->cleanupOutScene_ = !isStacked(runningTransition->getOutScene());
         if (!handOver) previous->onExitTransitionDidStart();
         previous->onExit();
-        if (handOver || cleanupRunningScene_) previous->cleanup();
+        if (!isStacked(previous.get())) previous->cleanup();
     }
 
     runningScene_ = next;
@@ -170,7 +177,7 @@ void Director::switchScene() {
     markFrameDirty();
     if (!handOver && next) {
         next->onEnter();
-        if (next == runningScene_) next->onEnterTransitionDidFinish();
+        next->onEnterTransitionDidFinish();
     }
 }
 

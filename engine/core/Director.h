@@ -100,6 +100,10 @@ public:
     static bool isFrameDirty() { return frameDirty_; }
     static void clearFrameDirty() { frameDirty_ = false; }
 
+    // Whether the renderer overlays frame statistics (off unless asked for).
+    void setDisplayStats(bool display) { displayStats_ = display; }
+    bool isDisplayStats() const { return displayStats_; }
+
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
@@ -109,8 +113,9 @@ private:
 
     Director();
     ~Director();
-    void setNextScene(Scene* scene, bool cleanupRunning);
+    void setNextScene(Scene* scene);
     void switchScene();
+    bool isStacked(const Scene* scene) const;
     void replaceFinishedTransition(TransitionScene* transition);
     void purge();
 
@@ -126,7 +131,6 @@ private:
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
-    bool cleanupRunningScene_ = false;
     bool finishingTransition_ = false;
     bool endRequested_ = false;
     bool ended_ = false;
@@ -134,6 +138,7 @@ private:
     Size frameSize_{1136, 640};
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;
+    bool displayStats_ = false;
     uint64_t totalFrames_ = 0;
     double totalTime_ = 0.0;
     float deltaTime_ = 0.0f;

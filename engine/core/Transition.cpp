@@ -21,11 +21,6 @@ float TransitionScene::getProgress() const {
     return static_cast<float>(std::min(1.0, elapsed_ / duration_));
 }
 
-void TransitionScene::prepare(Scene* outScene, bool cleanupOutScene) {
-    outScene_ = outScene;
-    cleanupOutScene_ = cleanupOutScene;
-}
-
 void TransitionScene::onEnter() {
     Scene::onEnter();
     Director::getInstance()->getEventDispatcher()->setTouchEnabled(false);

@@ -37,7 +37,7 @@ public:
 private:
     friend class Director;
     // Called by the Director when the transition becomes the running scene.
-    void prepare(Scene* outScene, bool cleanupOutScene);
+    void prepare(Scene* outScene) { outScene_ = outScene; }
     void finish();
 
     RefPtr<Scene> inScene_;

@@ -21,13 +21,13 @@ namespace {
 
 const char* typeName(SettingsStore::Type type) {
     switch (type) {
-        case SettingsStore::Type::Bool: return "bool";
-        case SettingsStore::Type::Integer: return "integer";
-        case SettingsStore::Type::Float: return "float";
-        case SettingsStore::Type::Double: return "double";
-        case SettingsStore::Type::String: return "string";
+        case SettingsStore::Type::Bool: return "a bool";
+        case SettingsStore::Type::Integer: return "an integer";
+        case SettingsStore::Type::Float: return "a float";
+        case SettingsStore::Type::Double: return "a double";
+        case SettingsStore::Type::String: return "a string";
     }
-    return "unknown type";
+    return "an unknown type";
 }
 
 std::string folderOf(const std::string& path) {
@@ -199,7 +199,7 @@ bool SettingsStore::lookUp(const std::string& key, Type type, sqlite3_stmt** row
     }
     const auto stored = static_cast<Type>(sqlite3_column_int(select_, 0));
     if (stored != type) {
-        logWarning("SettingsStore: \"%s\" holds a %s, not a %s; using the default", key.c_str(), typeName(stored),
+        logWarning("SettingsStore: \"%s\" holds %s, not %s; using the default", key.c_str(), typeName(stored),
                    typeName(type));
         return false;
     }

@@ -75,6 +75,8 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     resetSingletons();
+    setLogLevel(LogLevel::Info);
+    setLogFile("");
     folder_.reset();
     logs_.reset();
 }

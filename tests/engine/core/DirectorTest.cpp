@@ -84,6 +84,26 @@ TEST_F(DirectorTest, PushPopReplaceAndPopToRoot) {
     EXPECT_EQ(director()->getRunningScene()->getName(), "c");
 }
 
+TEST_F(DirectorTest, ChangesAskedForInOneFrameAddUp) {
+    director()->runWithScene(scene("a"));
+    stepFrames(1);
+    take();
+    // Pushed over, then the pushed scene replaced before it ever showed: a
+    // stays below, paused but not cleaned up.
+    director()->pushScene(scene("b"));
+    director()->replaceScene(scene("c"));
+    stepFrames(1);
+    EXPECT_EQ(take(), (Lines{"a.leaving", "a.exit", "c.enter", "c.entered"}));
+    // Pushed and popped again: nothing changes at all.
+    director()->pushScene(scene("d"));
+    director()->popScene();
+    stepFrames(1);
+    EXPECT_TRUE(take().empty());
+    director()->popScene();
+    stepFrames(1);
+    EXPECT_EQ(take(), (Lines{"c.leaving", "c.exit", "c.cleanup", "a.enter", "a.entered"}));
+}
+
 TEST_F(DirectorTest, APushedOverSceneIsPausedAndResumesOnPop) {
     JournalScene* a = scene("a");
     director()->runWithScene(a);

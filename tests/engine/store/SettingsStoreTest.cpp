@@ -63,8 +63,8 @@ TEST_F(SettingsStoreTest, AValueIsReadOnlyWithTheTypeItWasWrittenWith) {
     EXPECT_EQ(store()->getIntegerForKey("kParallaxKey", 7), 7);
     EXPECT_TRUE(store()->getBoolForKey("kPointKey", true));
     EXPECT_EQ(store()->getIntegerForKey("kPointKey", 0), 5);  // its own type still reads
-    EXPECT_TRUE(logs().contains("\"kPointKey\" holds a integer, not a string"));
-    EXPECT_TRUE(logs().contains("\"kParallaxKey\" holds a bool, not a integer"));
+    EXPECT_TRUE(logs().contains("\"kPointKey\" holds an integer, not a string"));
+    EXPECT_TRUE(logs().contains("\"kParallaxKey\" holds a bool, not an integer"));
 
     // Writing another type replaces the value and its type.
     store()->setStringForKey("kPointKey", "x");
