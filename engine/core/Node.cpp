@@ -1,7 +1,6 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 
 #include "engine/core/Action.h"
@@ -54,7 +53,11 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         logError("Node::addChild: no child given");
         return;
     }
-    if (child->parent_ != nullptr || child == this) {
+    if (child == this) {
+        logError("Node::addChild: %s cannot be its own child", describe().c_str());
+        return;
+    }
+    if (child->parent_ != nullptr) {
         logError("Node::addChild: %s already has a parent", child->describe().c_str());
         return;
     }
