@@ -252,10 +252,6 @@ class Art:
         self.im.putalpha(ImageChops.multiply(self.im.getchannel("A"), m))
         return self
 
-    def blur(self, radius):
-        self.im = _blur(self.im, radius * self.ss)
-        return self
-
     # -- text ---------------------------------------------------------------
     def font(self, lang, size, bold=True, family="sans"):
         return _font(lang, int(round(size * self.ss)), bold, family)

@@ -10,11 +10,9 @@ The drawing functions take a placement (``Place``) so that the gallery and
 the album pictures can reuse the figures at other sizes.
 """
 
-import math
-
 from . import palette as P
 from . import widgets as W
-from .canvas import Art
+from .canvas import Art, closed_spline
 from .job import Job
 
 CW, CH = 460, 640
@@ -42,13 +40,14 @@ class Place:
         return d * self.k
 
 
+# "top" is the blouse or shirt; "outer" is Kaede's apron and Mio's cardigan.
 LOOKS = {
     "kaede": {
         "skin": (255, 226, 206), "skin_shadow": (240, 190, 170),
         "hair": (206, 114, 60), "hair_shadow": (158, 80, 42), "hair_light": (240, 168, 110),
         "eye": (70, 150, 96), "eye_dark": (34, 86, 56),
         "top": (252, 246, 234), "top_shadow": (226, 214, 198),
-        "apron": (201, 149, 108), "apron_dark": (160, 110, 76),
+        "outer": (201, 149, 108), "outer_dark": (160, 110, 76),
         "ribbon": (220, 70, 70),
     },
     "mio": {
@@ -56,7 +55,7 @@ LOOKS = {
         "hair": (56, 60, 100), "hair_shadow": (34, 36, 66), "hair_light": (100, 108, 158),
         "eye": (66, 116, 190), "eye_dark": (30, 56, 110),
         "top": (250, 250, 252), "top_shadow": (214, 218, 228),
-        "apron": (62, 138, 150), "apron_dark": (40, 100, 112),
+        "outer": (62, 138, 150), "outer_dark": (40, 100, 112),
         "ribbon": (40, 52, 100),
     },
 }
@@ -116,12 +115,12 @@ def _torso(a, pl, who, L):
             a.ellipse(pl.box((cx - 30, 300, cx + 30, 360)), fill=L["top"])
             a.curve(pl.pts([(cx - 24, 348), (cx, 360), (cx + 24, 348)]), L["top_shadow"], pl.v(3))
         a.polygon(pl.pts([(196, 298), (230, 330), (264, 298), (256, 294), (230, 316), (204, 294)]), L["top_shadow"])
-        a.blob(pl.pts([(186, 372), (274, 372), (280, 470), (308, 640), (152, 640), (180, 470)]), L["apron"], steps=6)
+        a.blob(pl.pts([(186, 372), (274, 372), (280, 470), (308, 640), (152, 640), (180, 470)]), L["outer"], steps=6)
         for side in (-1, 1):
-            a.line(pl.pts([(230 + side * 40, 376), (230 + side * 64, 308)]), L["apron_dark"], pl.v(8))
-        a.line(pl.pts([(172, 480), (288, 480)]), L["apron_dark"], pl.v(8))
-        a.rrect(pl.box((200, 410, 260, 446)), pl.v(6), fill=L["apron_dark"])
-        a.line(pl.pts([(206, 416), (254, 416)]), W.lighter(L["apron"], 0.2), pl.v(2))
+            a.line(pl.pts([(230 + side * 40, 376), (230 + side * 64, 308)]), L["outer_dark"], pl.v(8))
+        a.line(pl.pts([(172, 480), (288, 480)]), L["outer_dark"], pl.v(8))
+        a.rrect(pl.box((200, 410, 260, 446)), pl.v(6), fill=L["outer_dark"])
+        a.line(pl.pts([(206, 416), (254, 416)]), W.lighter(L["outer"], 0.2), pl.v(2))
         for side in (-1, 1):
             a.polygon(pl.pts([(230, 318), (230 + side * 30, 302), (230 + side * 34, 334)]), L["ribbon"])
         a.circle(*pl.p(230, 318), pl.v(8), fill=W.darker(L["ribbon"], 0.15))
@@ -130,17 +129,17 @@ def _torso(a, pl, who, L):
     else:
         # white shirt, teal cardigan, navy ribbon tie
         for side in (-1, 1):
-            _arm(a, pl, side, L["apron"], L["apron_dark"])
-        a.blob(pl.pts(chest), L["apron"], steps=10)
+            _arm(a, pl, side, L["outer"], L["outer_dark"])
+        a.blob(pl.pts(chest), L["outer"], steps=10)
         a.polygon(pl.pts([(198, 300), (230, 312), (262, 300), (250, 640), (210, 640)]), L["top"])
         a.polygon(pl.pts([(198, 300), (230, 312), (262, 300), (250, 296), (230, 304), (210, 296)]), L["top_shadow"])
         for side in (-1, 1):
             a.polygon(pl.pts([(230, 312), (230 + side * 32, 300), (230 + side * 22, 346)]), L["top"])
-            a.line(pl.pts([(230 + side * 26, 330), (230 + side * 20, 640)]), L["apron_dark"], pl.v(3))
+            a.line(pl.pts([(230 + side * 26, 330), (230 + side * 20, 640)]), L["outer_dark"], pl.v(3))
         a.polygon(pl.pts([(222, 316), (238, 316), (244, 372), (230, 386), (216, 372)]), L["ribbon"])
         a.rrect(pl.box((220, 310, 240, 324)), pl.v(4), fill=W.darker(L["ribbon"], 0.2))
         for y in (420, 480, 540):
-            a.circle(*pl.p(256, y), pl.v(4), fill=W.lighter(L["apron"], 0.4))
+            a.circle(*pl.p(256, y), pl.v(4), fill=W.lighter(L["outer"], 0.4))
         # hair falling in front of the shoulders
         for side in (-1, 1):
             x = 230 + side * 76
@@ -235,7 +234,6 @@ def _eye(a, pl, who, L, cx, cy, side, open_=1.0, look=0.0, small=False):
 def closed_top(pl, shape):
     """The upper edge of an eye's white (its first four points), as a smooth
     line for the lid."""
-    from .canvas import closed_spline
     ring = closed_spline(pl.pts(shape), 10)
     return ring[:3 * 10 + 1]
 
@@ -249,9 +247,9 @@ def _closed_eye(a, pl, L, cx, cy, side, happy=True):
     a.line(pl.pts([(cx + side * 18, cy + (4 if happy else -2)), (cx + side * 24, cy - (2 if happy else 6))]), lid, pl.v(2.4))
 
 
-def _brows(a, pl, L, inner_dy, outer_dy, y=148):
+def _brows(a, pl, who, L, inner_dy, outer_dy, y=148):
     col = W.darker(L["hair_shadow"], 0.1)
-    if L is LOOKS["mio"]:
+    if who == "mio":
         # below her straight fringe, where dark brows still show
         y += 12
         col = W.darker(L["hair"], 0.1)
@@ -304,52 +302,52 @@ def draw_face(a, who, expr, pl):
     a.line(pl.pts([(231, 214), (228, 220)]), P.alpha(L["skin_shadow"], 255), pl.v(2.4))
     if who == "kaede":
         if expr == "normal":
-            _brows(a, pl, L, 0, -2)
+            _brows(a, pl, who, L, 0, -2)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey, s)
             _blush(a, pl)
             _mouth(a, pl, "smile")
         elif expr == "smile":
-            _brows(a, pl, L, -2, -4)
+            _brows(a, pl, who, L, -2, -4)
             for s in (-1, 1):
                 _closed_eye(a, pl, L, 230 + s * 36, ey, s)
             _blush(a, pl, False)
             _mouth(a, pl, "grin")
         elif expr == "surprised":
-            _brows(a, pl, L, -10, -10, y=142)
+            _brows(a, pl, who, L, -10, -10, y=142)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey - 2, s, open_=1.15, small=True)
             _mouth(a, pl, "o")
         elif expr == "sad":
-            _brows(a, pl, L, -8, 6)
+            _brows(a, pl, who, L, -8, 6)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey + 2, s, open_=0.62, look=0.0)
             _mouth(a, pl, "frown")
     else:
         if expr == "normal":
-            _brows(a, pl, L, 2, 0)
+            _brows(a, pl, who, L, 2, 0)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey, s, open_=0.85)
             _mouth(a, pl, "small")
         elif expr == "smile":
-            _brows(a, pl, L, -2, -2)
+            _brows(a, pl, who, L, -2, -2)
             for s in (-1, 1):
                 _closed_eye(a, pl, L, 230 + s * 36, ey + 2, s)
             _blush(a, pl)
             _mouth(a, pl, "smile")
         elif expr == "troubled":
-            _brows(a, pl, L, -9, 6)
+            _brows(a, pl, who, L, -9, 6)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey + 2, s, open_=0.7, look=-0.4)
             _mouth(a, pl, "wavy")
         elif expr == "blush":
-            _brows(a, pl, L, -4, 2)
+            _brows(a, pl, who, L, -4, 2)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey + 1, s, open_=0.72, look=0.8)
             _blush(a, pl, True)
             _mouth(a, pl, "small")
         elif expr == "surprised":
-            _brows(a, pl, L, -10, -8, y=142)
+            _brows(a, pl, who, L, -10, -8, y=142)
             for s in (-1, 1):
                 _eye(a, pl, who, L, 230 + s * 36, ey - 2, s, open_=1.2, small=True)
             _mouth(a, pl, "o")
@@ -383,5 +381,3 @@ def jobs():
             out.append(Job(base + "%s_face_%s.webp" % (who, e), face, (who, e)))
     return out
 
-
-__all__ = ["jobs", "figure", "Place", "LOOKS", "EXPRESSIONS", "math"]

@@ -9,7 +9,7 @@ for the lineup icons.
 """
 
 import functools
-import math
+import random
 
 from PIL import Image, ImageFilter
 
@@ -237,7 +237,6 @@ def lineup_academy():
     a = Art(320, 320, 3)
 
     def paint(a, m):
-        import random
         art = Art(320, 320, 3)
         art.gradient((0, 0, 320, 320), [(0, (34, 24, 80)), (0.7, (110, 70, 150)), (1, (240, 150, 170))])
         rng = random.Random(5)
@@ -310,5 +309,3 @@ def jobs():
         out.append(Job(localized("project/rn_tolvan/title.webp", lang), title, (lang,), lossless=False, quality=88))
     return out
 
-
-__all__ = ["jobs", "math"]

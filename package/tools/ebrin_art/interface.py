@@ -1,7 +1,7 @@
 """Interface pictures: common_ui/ (shared) and ui/ (text pictures per language).
 
 Sizes follow how the reader places each picture on the 1136 x 640 design
-screen; the comment beside each job says where it is shown.
+screen; the docstring of each picture says where it is shown.
 """
 
 import math
@@ -88,9 +88,7 @@ def backdrop():
 def popup():
     """Panel of the language picker and the name editor, 800 x 520."""
     a = Art(800, 520, 3)
-    W.card(a, (8, 8, 792, 508), 34, fill=P.CREAM, border=P.CARAMEL, width=4, blur=8)
-    W.waves(a, (30, 400, 770, 488), P.alpha(P.MILK, 140), r=24)
-    a.rrect((20, 20, 780, 496), 26, outline=P.alpha(P.CARAMEL, 90), width=1.5)
+    W.paper(a, (8, 8, 792, 508), 34, band=88, blur=8)
     return a.result()
 
 
@@ -323,9 +321,7 @@ def name_input():
 def notice_base():
     """The notice card, 600 x 200; text pictures of the same size go on it."""
     a = Art(600, 200, 3)
-    W.card(a, (8, 8, 592, 192), 30, fill=P.CREAM, border=P.CARAMEL, width=4, blur=6)
-    W.waves(a, (24, 150, 576, 182), P.alpha(P.MILK, 150), r=16)
-    a.rrect((18, 18, 582, 182), 22, outline=P.alpha(P.CARAMEL, 90), width=1.5)
+    W.paper(a, (8, 8, 592, 192), 30, band=42)
     for x in (40, 560):
         W.glyph_lantern(a, x, 40, 30, glow=False)
     return a.result()
@@ -604,8 +600,7 @@ def restart_text(lang):
     """Text card of the restart dialog, 600 x 260; OK and cancel are centred
     on its lower corners."""
     a = Art(600, 260, 3)
-    W.card(a, (10, 10, 590, 250), 34, fill=P.CREAM, border=P.CARAMEL, width=4, blur=8)
-    W.waves(a, (30, 190, 570, 238), P.alpha(P.MILK, 150), r=18)
+    W.paper(a, (10, 10, 590, 250), 34, band=60, blur=8, rim=False)
     one, two = T.RESTART[lang]
     W.glyph_lantern(a, 300, 58, 52)
     W.label(a, (300, 120), one, lang, 36, P.INK, max_w=520)
@@ -685,14 +680,14 @@ def roulette_focus(i):
     light = a.layer()
     light.pie((c - R_OUT - 4, c - R_OUT - 4, c + R_OUT + 4, c + R_OUT + 4), s, e, P.alpha(P.LANTERN, 255))
     keep = a.mask().rect((0, 0, WHEEL, WHEEL), 255)
-    keep.draw.ellipse(keep._box((c - R_IN - 2, c - R_IN - 2, c + R_IN + 2, c + R_IN + 2)), fill=0)
+    keep.circle(c, c, R_IN + 2, fill=0)
     light.clip(keep)
     # a glow around the segment and a see-through tint on it, so that the
     # payout printed on the wheel stays readable under the highlight
     a.over(light, blur=10, opacity=0.45)
     a.over(light, opacity=0.3)
     ring = a.layer()
-    ring.draw.arc(ring._box((c - R_OUT, c - R_OUT, c + R_OUT, c + R_OUT)), s, e, fill=P.WHITE, width=int(8 * a.ss))
+    ring.arc((c - R_OUT, c - R_OUT, c + R_OUT, c + R_OUT), s, e, P.WHITE, 8)
     a.over(ring)
     return a.result()
 
@@ -742,7 +737,7 @@ def star(kind):
         if kind == "half":
             fill.clip(a.mask().rect((0, 0, 32, 64), 255))
         a.over(fill)
-    a.draw.line(a._pts(pts + pts[:1]), fill=P.GOLD_DARK, width=int(2 * a.ss), joint="curve")
+    a.line(pts + pts[:1], P.GOLD_DARK, 2, round_caps=False)
     return a.result()
 
 

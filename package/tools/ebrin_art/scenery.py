@@ -8,7 +8,7 @@ Both keys of a background share one drawing; only light and colour change.
 import math
 import random
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 from . import palette as P
 from . import widgets as W
@@ -250,7 +250,7 @@ def shop(time):
             else:
                 cup = P.CREAM if day else (220, 190, 170)
                 a.rrect((x, y - 26, x + w * 0.8, y), 8, fill=cup)
-                a.draw.arc(a._box((x + w * 0.7, y - 22, x + w * 0.95, y - 8)), -90, 90, fill=cup, width=int(3 * a.ss))
+                a.arc((x + w * 0.7, y - 22, x + w * 0.95, y - 8), -90, 90, cup, 3)
             x += w + rng.uniform(6, 14)
     # pendant lamps
     for x in (330, 620, 1000):
@@ -272,7 +272,7 @@ def shop(time):
     a.rrect((962, 516, 998, 536), 8, fill=W.darker(pot, 0.2))
     a.circle(980, 512, 7, fill=W.darker(pot, 0.25))
     a.polygon([(1024, 566), (1070, 534), (1074, 544), (1030, 586)], pot)
-    a.draw.arc(a._box((900, 546, 950, 596)), 90, 270, fill=W.darker(pot, 0.2), width=int(8 * a.ss))
+    a.arc((900, 546, 950, 596), 90, 270, W.darker(pot, 0.2), 8)
     for x in (1090, 1150):
         a.rrect((x, 578, x + 44, 606), 10, fill=P.CREAM if day else (220, 190, 170))
     # light
@@ -410,5 +410,3 @@ def jobs():
     out.append(Job(bg + "bg_title.webp", title_background, lossless=False, quality=84))
     return out
 
-
-__all__ = ["jobs", "town", "shop", "pier", "floating_lanterns", "crop_center", "Image", "math"]

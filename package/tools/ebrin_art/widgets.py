@@ -3,7 +3,6 @@
 import math
 
 from . import palette as P
-from .canvas import Art
 
 
 def darker(c, t=0.18):
@@ -27,6 +26,17 @@ def card(a, box, r, fill=P.CREAM, border=P.CARAMEL, width=3, shadow=(0, 0, 0, 70
                 outline=top, width=1.5)
     if border:
         a.rrect(box, r, outline=border, width=width)
+    return a
+
+
+def paper(a, box, r, band, width=4, blur=6, rim=True):
+    """The cream card of notices and panels: a caramel border, the sea
+    pattern along its bottom (``band`` high) and a faint inner rim."""
+    x0, y0, x1, y1 = box
+    card(a, box, r, fill=P.CREAM, border=P.CARAMEL, width=width, blur=blur)
+    waves(a, (x0 + 16, y1 - band, x1 - 16, y1 - 10), P.alpha(P.MILK, 150), r=max(14, band * 0.5))
+    if rim:
+        a.rrect((x0 + 10, y0 + 10, x1 - 10, y1 - 10), r - 8, outline=P.alpha(P.CARAMEL, 90), width=1.5)
     return a
 
 
@@ -101,8 +111,7 @@ def waves(a, box, color, r=26, width=1.6):
         while x < x1 + r:
             for k in (1.0, 0.7, 0.4):
                 rr = r * k
-                layer.draw.arc(a._box((x - rr, y - rr, x + rr, y + rr)), 180, 360,
-                               fill=color, width=max(1, int(width * a.ss)))
+                layer.arc((x - rr, y - rr, x + rr, y + rr), 180, 360, color, width)
             x += 2 * r
         y += r * 0.5
         row += 1
@@ -153,8 +162,8 @@ def glyph_lantern(a, cx, cy, s, body=P.LANTERN, glow=True):
     a.rrect((cx - s * 0.16, cy + s * 0.34, cx + s * 0.16, cy + s * 0.46), s * 0.03, fill=P.CARAMEL_DARK)
     a.ellipse((cx - s * 0.34, cy - s * 0.38, cx + s * 0.34, cy + s * 0.38), fill=body)
     for k in (-0.5, 0.0, 0.5):
-        a.draw.arc(a._box((cx - s * 0.34 * abs(k) - 1, cy - s * 0.38, cx + s * 0.34 * abs(k) + 1, cy + s * 0.38)),
-                   0, 360, fill=darker(body, 0.12), width=max(1, int(a.ss * s * 0.02)))
+        a.arc((cx - s * 0.34 * abs(k) - 1, cy - s * 0.38, cx + s * 0.34 * abs(k) + 1, cy + s * 0.38),
+              0, 360, darker(body, 0.12), s * 0.02)
     for t in (-0.2, 0.0, 0.2):
         a.line([(cx - s * 0.32 * math.cos(math.asin(t / 0.38)), cy + s * t),
                 (cx + s * 0.32 * math.cos(math.asin(t / 0.38)), cy + s * t)], darker(body, 0.12), s * 0.018)
@@ -182,13 +191,6 @@ def star_path(cx, cy, r_out, r_in, points=5, rot=-90):
     return pts
 
 
-def scaled_copy(img, factor):
-    from PIL import Image
-    return img.resize((max(1, int(img.width * factor)), max(1, int(img.height * factor))), Image.LANCZOS)
-
-
-def new(w, h, ss=4):
-    return Art(w, h, ss)
 
 
 def box_lantern(a, cx, cy, s, lit=True):
