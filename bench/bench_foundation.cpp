@@ -51,25 +51,17 @@ class Package {
   fs::path root_;
 };
 
-void BM_BabelFindLocalized(benchmark::State& state) {
+// A file of the reader's language, and one found only under "common".
+void BM_BabelFind(benchmark::State& state, const char* path) {
   Package package;
   ebrin::Babel babel(std::make_unique<ebrin::PlatformBabel>());
   babel.setLanguage(ebrin::Lang::Japanese);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(babel.find("ui/x.webp"));
+    benchmark::DoNotOptimize(babel.find(path));
   }
 }
-BENCHMARK(BM_BabelFindLocalized);
-
-void BM_BabelFindShared(benchmark::State& state) {
-  Package package;
-  ebrin::Babel babel(std::make_unique<ebrin::PlatformBabel>());
-  babel.setLanguage(ebrin::Lang::Japanese);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(babel.find("ui/y.webp"));
-  }
-}
-BENCHMARK(BM_BabelFindShared);
+BENCHMARK_CAPTURE(BM_BabelFind, localized, "ui/x.webp");
+BENCHMARK_CAPTURE(BM_BabelFind, shared, "ui/y.webp");
 
 void BM_BabelText(benchmark::State& state) {
   Package package;

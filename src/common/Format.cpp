@@ -30,14 +30,4 @@ std::string format(const char* fmt, ...) {
   return text;
 }
 
-namespace internal {
-std::string formatUnchecked(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = formatv(fmt, args);
-  va_end(args);
-  return text;
-}
-}  // namespace internal
-
 }  // namespace ebrin

@@ -13,8 +13,6 @@ std::string formatv(const char* fmt, va_list args) __attribute__((format(printf,
 std::string formatv(const std::string& fmt, va_list args);
 
 namespace internal {
-std::string formatUnchecked(const char* fmt, ...);
-
 // Arguments that may travel through a C variadic call: the compiler cannot check
 // a run-time format string, so at least the argument kinds are checked here.
 template <typename T>
@@ -30,7 +28,7 @@ template <typename S, typename... Args,
 std::string format(const S& fmt, Args... args) {
   static_assert((internal::isPrintfArgument<Args> && ...),
                 "format takes numbers and pointers; pass strings as .c_str()");
-  return internal::formatUnchecked(fmt.c_str(), args...);
+  return format(fmt.c_str(), args...);
 }
 
 }  // namespace ebrin

@@ -65,6 +65,17 @@ std::string floatToString(Float value) {
   return format("%f", static_cast<double>(value));
 }
 
+// ASCII case change only: bytes of UTF-8 sequences are never letters here.
+std::string shiftLetters(const std::string& s, char first, char last, int shift) {
+  std::string out = s;
+  for (char& c : out) {
+    if (c >= first && c <= last) {
+      c = static_cast<char>(c + shift);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string toString(const char& value, int radix) {
@@ -132,25 +143,9 @@ std::string randomString(unsigned count) {
   return s;
 }
 
-std::string toLower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return out;
-}
+std::string toLower(const std::string& s) { return shiftLetters(s, 'A', 'Z', 'a' - 'A'); }
 
-std::string toUpper(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
+std::string toUpper(const std::string& s) { return shiftLetters(s, 'a', 'z', 'A' - 'a'); }
 
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;

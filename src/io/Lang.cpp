@@ -5,40 +5,48 @@
 
 namespace ebrin {
 
+namespace {
+
+struct Language {
+  Lang lang;
+  const char* locale;
+  const char* name;
+};
+
+constexpr Language kLanguages[] = {
+    {Lang::English, "en", "English"},
+    {Lang::Japanese, "ja", "日本語"},
+    {Lang::Korean, "ko", "한국어"},
+    {Lang::ChineseSimplified, "zh-CN", "中文（简体）"},
+    {Lang::ChineseTraditional, "zh-TW", "中文（繁體）"},
+};
+
+const Language* languageOf(Lang lang) {
+  for (const Language& language : kLanguages) {
+    if (language.lang == lang) {
+      return &language;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string langToLocale(const Lang& lang) {
-  switch (lang) {
-    case Lang::English:
-      return "en";
-    case Lang::Japanese:
-      return "ja";
-    case Lang::Korean:
-      return "ko";
-    case Lang::ChineseSimplified:
-      return "zh-CN";
-    case Lang::ChineseTraditional:
-      return "zh-TW";
+  if (const Language* language = languageOf(lang)) {
+    return language->locale;
   }
   engine::log("Unknown language: %d", static_cast<int>(lang));
   return "en";
 }
 
 std::string langToString(const Lang& lang) {
-  switch (lang) {
-    case Lang::English:
-      return "English";
-    case Lang::Japanese:
-      return "日本語";
-    case Lang::Korean:
-      return "한국어";
-    case Lang::ChineseSimplified:
-      return "中文（简体）";
-    case Lang::ChineseTraditional:
-      return "中文（繁體）";
+  if (const Language* language = languageOf(lang)) {
+    return language->name;
   }
   engine::log("Unknown lang code: %d", static_cast<int>(lang));
   return "????";
 }
-
 Lang langForLocale(const std::string& language, const std::string& country) {
   const std::string code = toLower(language);
   engine::log("Locale: %s-%s", country.c_str(), code.c_str());
