@@ -318,11 +318,16 @@ def name_input():
     return a.result()
 
 
+NOTICE_W, NOTICE_H = 1136, 200
+
+
 def notice_base():
-    """The notice card, 600 x 200; text pictures of the same size go on it."""
-    a = Art(600, 200, 3)
-    W.paper(a, (8, 8, 592, 192), 30, band=42)
-    for x in (40, 560):
+    """The notice, 1136 x 200 (a 900 wide card in the middle): as wide as
+    the design screen, since the title scene scales a notice's text picture
+    by window width / its width; text pictures of the same size go on it."""
+    a = Art(NOTICE_W, NOTICE_H, 3)
+    W.paper(a, (118, 8, 1018, 192), 30, band=42)
+    for x in (150, 986):
         W.glyph_lantern(a, x, 40, 30, glow=False)
     return a.result()
 
@@ -552,16 +557,17 @@ def name_parallax(lang):
 
 
 def notice_desc(lang, key):
-    """Text of a notice, 600 x 200, drawn over the notice card. The welcome
+    """Text of a notice, 1136 x 200, drawn over the notice card. The welcome
     notices keep the middle free for the reader's name."""
-    a = Art(600, 200, 3)
+    a = Art(NOTICE_W, NOTICE_H, 3)
     one, two = T.NOTICES[key][lang]
+    c = NOTICE_W / 2
     if key in ("welcome", "welcomeback"):
-        W.label(a, (300, 48), one, lang, 32, P.CARAMEL_DARK, max_w=500)
-        W.label(a, (300, 152), two, lang, 26, P.INK, max_w=520)
+        W.label(a, (c, 44), one, lang, 40, P.CARAMEL_DARK, max_w=760)
+        W.label(a, (c, 154), two, lang, 32, P.INK, max_w=760)
     else:
-        W.label(a, (300, 78), one, lang, 32, P.INK, max_w=520)
-        W.label(a, (300, 124), two, lang, 24, P.INK_SOFT, max_w=520, bold=False)
+        W.label(a, (c, 76), one, lang, 36, P.INK, max_w=780)
+        W.label(a, (c, 126), two, lang, 26, P.INK_SOFT, max_w=780, bold=False)
     return a.result()
 
 
