@@ -18,6 +18,7 @@
 #include "engine/store/SettingsStore.h"
 #include "io/Babel.h"
 #include "io/Executor.h"
+#include "io/Json.h"
 
 namespace {
 
@@ -122,6 +123,23 @@ void BM_EncodeForm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EncodeForm);
+
+// Every API answer is parsed whole; a line's comment list is the largest.
+void BM_ParseCommentAnswer(benchmark::State& state) {
+  std::string body = R"({"result": true, "data": [)";
+  for (int i = 0; i < state.range(0); ++i) {
+    if (i > 0) body += ",";
+    body += R"({"id": )" + std::to_string(i) +
+            R"(, "scenario_id": 12, "language": 2, "body": "\u3053\u308c\u306f comment )" +
+            std::to_string(i) + R"("})";
+  }
+  body += "]}";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ebrin::parseJson(body));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+BENCHMARK(BM_ParseCommentAnswer)->Arg(200);
 
 }  // namespace
 

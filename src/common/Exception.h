@@ -18,12 +18,18 @@ class Exception : public std::exception {
       __attribute__((format(printf, 4, 5)));
   Exception(const char* file, unsigned line, const char* fmt, va_list args) noexcept;
 
+  // A std::string without arguments is the message itself, not a format (as
+  // for format()).
   template <typename S, typename... Args,
             typename = std::enable_if_t<std::is_same_v<std::decay_t<S>, std::string>>>
   Exception(const char* file, unsigned line, const S& fmt, Args... args) noexcept {
     static_assert((internal::isPrintfArgument<Args> && ...),
                   "Exception takes numbers and pointers; pass strings as .c_str()");
-    init(file, line, fmt.c_str(), args...);
+    if constexpr (sizeof...(Args) == 0) {
+      init(file, line, "%s", fmt.c_str());
+    } else {
+      init(file, line, fmt.c_str(), args...);
+    }
   }
 
   ~Exception() override = default;

@@ -22,13 +22,19 @@ constexpr bool isPrintfArgument =
 }  // namespace internal
 
 // The same with a format held in a std::string. A literal format goes to the
-// overload above, where the compiler checks it against the arguments.
+// overload above, where the compiler checks it against the arguments. A
+// std::string without arguments is text, not a format: a message that came
+// from outside must not be able to make printf read arguments that are not there.
 template <typename S, typename... Args,
           typename = std::enable_if_t<std::is_same_v<std::decay_t<S>, std::string>>>
 std::string format(const S& fmt, Args... args) {
   static_assert((internal::isPrintfArgument<Args> && ...),
                 "format takes numbers and pointers; pass strings as .c_str()");
-  return format(fmt.c_str(), args...);
+  if constexpr (sizeof...(Args) == 0) {
+    return fmt.substr(0, fmt.find('\0')).substr(0, 8191);
+  } else {
+    return format(fmt.c_str(), args...);
+  }
 }
 
 }  // namespace ebrin

@@ -17,6 +17,10 @@ TEST(Exception, CarriesLocationAndFormattedMessage) {
   const Exception formatted("a.cpp", 3, std::string("%s has %d items"), "list", 4);
   EXPECT_STREQ(formatted.what(), "(in a.cpp:3): list has 4 items");
 
+  // A message held in a string is text, whatever it contains.
+  const Exception text("c.cpp", 1, std::string("100% of %s %n"));
+  EXPECT_EQ(text.msg(), "100% of %s %n");
+
   const Exception bare("b.cpp", 7);
   EXPECT_STREQ(bare.what(), "(in b.cpp:7): ");
   EXPECT_EQ(bare.msg(), "");

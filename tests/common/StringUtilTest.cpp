@@ -52,6 +52,7 @@ TEST(ToString, FloatsAndBooleans) {
 TEST(Format, PrintfRulesAndLengthLimit) {
   EXPECT_EQ(format("%s-%03d-%.1f", "a", 7, 2.25), "a-007-2.2");
   EXPECT_EQ(format(std::string("%d/%d"), 1, 2), "1/2");
+  EXPECT_EQ(format(std::string("50% %s")), "50% %s");  // no values: the text as it is
   const std::string big(10000, 'x');
   EXPECT_EQ(format("%s", big.c_str()).size(), 8191u);
   EXPECT_EQ(format("ab%cd", 0), "ab");
