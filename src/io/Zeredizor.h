@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace ebrin {
+
+// The in-app web view: credits, support, store pages. Only http and https
+// URLs open (on the desktop, in the browser). URLs are never logged: the
+// credit and contact pages carry a secret in their query.
+class Zeredizor {
+ public:
+  static bool show(const std::string& url);
+};
+
+// The platform's start-up hook, told the project identifier once when the
+// title scene is built.
+class Rivod {
+ public:
+  static Rivod* getInstance();
+  void onStartup();
+
+ private:
+  Rivod() = default;
+};
+
+}  // namespace ebrin
