@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/ObjPtr.h"
+#include "common/Onsho.h"
+#include "engine/core/Value.h"
+#include "io/Json.h"
+
+namespace ebrin {
+
+// The comments of the chapter being read, as the API server lists them.
+// Whenever the reading cursor enters a scenario the store downloads all its
+// comments in one request and replaces its list when the answer arrives;
+// the flowing overlay and the comment list screen then ask it for the
+// comments of one line. A finished download is announced by the
+// notification "Comment_Download_Finished" (no object).
+//
+// A comment record is an engine::Dictionary:
+//   "id"           String   the server's identifier (absent on a record
+//                           added locally after posting)
+//   "scenario_id"  Integer  the line: the cursor's word id while the line is
+//                           on screen (the line's own id + 1)
+//   "language"     String   the Lang number, e.g. "2"
+//   "body"         String   the text
+//
+// Main thread only; answers arrive there through Busho.
+class CommentManager {
+ public:
+  static constexpr const char* kDownloadFinished = "Comment_Download_Finished";
+  static constexpr const char* kFetchPath = "/api/comment.php";
+  static constexpr const char* kPostPath = "/api/say.php";
+  static constexpr const char* kReportPath = "/api/abuse.php";
+
+  // Whether the server accepted a post or a report.
+  using Done = std::function<void(bool accepted)>;
+
+  static CommentManager* sharedInstance();
+  static void destroyInstance();
+
+  virtual ~CommentManager();
+  CommentManager(const CommentManager&) = delete;
+  CommentManager& operator=(const CommentManager&) = delete;
+
+  // Starts the download of every comment of the scenario and returns at
+  // once. A failed download is logged ("CommentGet Failed!") and keeps the
+  // list as it was; elements of the answer that lack a member or hold one
+  // that is not a string are skipped.
+  void requireCommentArray(int scenarioId);
+
+  // Empties `out` and fills it with copies of the records of line `wordId`,
+  // in list order. Always true.
+  bool getCommentsForWordId(engine::Array* out, int wordId);
+
+  // The list itself: the last download's records, then local additions.
+  engine::Array* getCommentArray() const { return comments_.get(); }
+  // Appends a copy of a record the reader has just posted.
+  void addLocalComment(const engine::Dictionary* record);
+
+  // Posts a comment on the cursor's line in the reader's language
+  // ("/api/say.php"). The body's length is the caller's to check (1 to 60
+  // characters).
+  void say(const std::string& body, Done done);
+  // Reports a comment ("/api/abuse.php"). A record without an "id" (posted
+  // since the last download) has nothing the server could identify: it is
+  // refused without a request and `done(false)` is called at once.
+  void abuse(const engine::Dictionary* record, Done done);
+  // Whether a record carries the server's identifier, so it can be reported.
+  static bool isReportable(const engine::Dictionary* record);
+
+  // The forms of the three requests (sent with keys in byte-wise order).
+  static std::map<std::string, std::string> fetchForm(int scenarioId);
+  static std::map<std::string, std::string> postForm(const std::string& body, int scenarioId, int wordId,
+                                                     int language, const std::string& secret);
+  static std::map<std::string, std::string> reportForm(const std::string& commentId, int scenarioId, int wordId,
+                                                       const std::string& secret);
+
+ private:
+  CommentManager();
+
+  void onCommentsArrived(const Onsho<Json>& answer);
+
+  static CommentManager* m_manager;
+
+  ObjPtr<engine::Array> comments_;
+};
+
+}  // namespace ebrin
+
+// The comment store is also known by its bare name.
+using ebrin::CommentManager;

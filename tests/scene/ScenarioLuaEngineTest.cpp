@@ -1,0 +1,215 @@
+#include "scene/NovelScene/ScenarioLuaEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include "common/Format.h"
+#include "scene/NovelScene/ScriptDataManager.h"
+#include "scene/PackageTest.h"
+
+namespace ebrin {
+namespace {
+
+class ScenarioLuaEngineTest : public testing::PackageTest {
+ protected:
+  void SetUp() override {
+    PackageTest::SetUp();
+    useFixture("script/walk");
+  }
+  ScenarioLuaEngine* lua() { return ScenarioLuaEngine::getInstance(); }
+  ScriptDataManager* cursor() { return ScriptDataManager::getInstance(); }
+};
+
+TEST_F(ScenarioLuaEngineTest, ResultsOfARunAndTheirLogLines) {
+  struct Case {
+    const char* code;
+    int result;
+    const char* logLine;  // a line that must be logged; "" for none
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"return 0", 0, ""},
+      {"return false", 0, ""},
+      {"return 'text'", 0, ""},
+      {"return {}", 0, ""},
+      {"return 1", 1, "Error(1): Can't execute lua: return 1"},
+      {"return 2.9", 1, "Error(2): Can't execute lua: return 2.9"},
+      {"return '3'", 1, "Error(3): Can't execute lua: return '3'"},
+      {"return true", 1, "Error(1): Can't execute lua: return true"},
+      {"if then", 1, "Error(3): Can't load lua: if then"},
+      {"error('boom')", 0, "[LUA ERROR] [string \"error('boom')\"]:1: boom"},
+      {"error({})", 0, "[LUA ERROR] (error object is a table value)"},
+      {"getLove({})", 0, "getLove: the character name must be text, got table"},
+      {"setLove('a', 'many')", 0, "setLove: the love value must be a number, got string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    logs().clear();
+    EXPECT_EQ(lua()->executeString(c.code, true), c.result);
+    if (*c.logLine) {
+      EXPECT_EQ(logged(c.logLine), 1u);
+    }
+    if (c.result == 0) {
+      EXPECT_EQ(logged("Can't"), 0u);
+    }
+  }
+}
+
+TEST_F(ScenarioLuaEngineTest, LoveValuesAreKeptPerCharacter) {
+  EXPECT_EQ(lua()->executeString("setLove('A', 3) assert(getLove('A') == 3)", false), 0);
+  EXPECT_TRUE(logs().contains("Lua: setLove(\"A\", 3) is called"));
+  EXPECT_TRUE(logs().contains("Lua: getLove(\"A\"), ret = 3 is called"));
+
+  // Reading a name never set gives 0 and adds it.
+  EXPECT_EQ(lua()->executeString("assert(getLove('B') == 0)", false), 0);
+  EXPECT_EQ(lua()->getLoves(), (std::map<std::string, std::int32_t>{{"A", 3}, {"B", 0}}));
+
+  // Values are truncated toward zero; the topmost arguments count.
+  lua()->executeString("setLove('up', 2.9) setLove('down', -2.9) setLove('x', 'last', 4)", false);
+  EXPECT_EQ(lua()->getLoves().at("up"), 2);
+  EXPECT_EQ(lua()->getLoves().at("down"), -2);
+  EXPECT_EQ(lua()->getLoves().at("last"), 4);
+  EXPECT_EQ(lua()->getLoves().count("x"), 0u);
+}
+
+TEST_F(ScenarioLuaEngineTest, JumpRequestsAndWhenTheyMoveTheCursor) {
+  struct Case {
+    const char* code;
+    bool apply;
+    int scenario, word;  // the request
+    int result;
+    int cursorScenario, cursorWord;
+  };
+  const Case cases[] = {
+      {"jump()", false, 1, 1, 0, 2, 2},
+      {"jump(5)", false, 5, 1, 0, 2, 2},
+      {"jump(5, 7)", false, 5, 7, 0, 2, 2},
+      {"jump(5.9, -2.5)", true, 5, -2, 0, 5, -2},
+      {"jump(5, 7)", true, 5, 7, 0, 5, 7},
+      // A failed run is not applied; an error is a success and is.
+      {"jump(5, 7) return 1", true, 5, 7, 1, 2, 2},
+      {"jump(5, 7) error('late')", true, 5, 7, 0, 5, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    cursor()->setCursor(2, 2);
+    logs().clear();
+    EXPECT_EQ(lua()->executeString(c.code, c.apply), c.result);
+    EXPECT_TRUE(lua()->isJumped());
+    EXPECT_EQ(lua()->getJumpScenario(), c.scenario);
+    EXPECT_EQ(lua()->getJumpWord(), c.word);
+    EXPECT_EQ(logs().count(format("Lua: jump(%d) is called", c.scenario)), 1u);
+    EXPECT_EQ(cursor()->getScenarioID(), c.cursorScenario);
+    EXPECT_EQ(cursor()->getWordID(), c.cursorWord);
+  }
+  // Every run starts without a request.
+  lua()->executeString("x = 1", true);
+  EXPECT_FALSE(lua()->isJumped());
+}
+
+TEST_F(ScenarioLuaEngineTest, LoveStateText) {
+  lua()->executeString("setLove('b', 2) setLove('a', -1) setLove('<&\">', 5)", false);
+  const std::string state = lua()->getState();
+  // The XML library's default printing sets top-level elements apart by a
+  // blank line.
+  EXPECT_EQ(state,
+            "<love character=\"&lt;&amp;&quot;&gt;\" point=\"5\"/>\n\n"
+            "<love character=\"a\" point=\"-1\"/>\n\n"
+            "<love character=\"b\" point=\"2\"/>\n");
+
+  lua()->setState("");
+  EXPECT_TRUE(lua()->getLoves().empty());
+  EXPECT_EQ(lua()->getState(), "");
+
+  lua()->setState(state);
+  EXPECT_EQ(lua()->getState(), state);
+
+  struct Case {
+    const char* text;
+    std::map<std::string, std::int32_t> loves;
+  };
+  const Case cases[] = {
+      {"<love character=\"a\" point=\"1\"/><love", {}},  // does not parse
+      {"not xml", {}},
+      // Any element name; a later name wins; no point or a bad one is 0; no character is skipped.
+      {"<x character=\"a\" point=\"1\"/><love character=\"a\" point=\"4\"/>"
+       "<love character=\"b\"/><love character=\"c\" point=\"many\"/><love point=\"9\"/>",
+       {{"a", 4}, {"b", 0}, {"c", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    lua()->executeString("setLove('old', 1)", false);
+    lua()->setState(c.text);
+    EXPECT_EQ(lua()->getLoves(), c.loves);
+  }
+}
+
+TEST_F(ScenarioLuaEngineTest, GlobalsLastForTheRunOnly) {
+  lua()->executeString("counter = 41", false);
+  EXPECT_EQ(lua()->executeString("counter = counter + 1 return counter == 42 and 0 or 1", false), 0);
+  ScenarioLuaEngine::destroyInstance();
+  EXPECT_EQ(lua()->executeString("return counter == nil and 0 or 1", false), 0);
+}
+
+TEST_F(ScenarioLuaEngineTest, ARunawayScriptIsStoppedAndCountsAsFailed) {
+  const char* runaways[] = {
+      "while true do end",
+      // A pcall must not swallow the stop.
+      "while true do pcall(function() while true do end end) end",
+      "local co = coroutine.wrap(function() while true do end end) while true do pcall(co) end",
+      // Nor a handler that loops itself.
+      "xpcall(function() while true do end end, function(e) while true do end end)",
+  };
+  for (const char* code : runaways) {
+    SCOPED_TRACE(code);
+    cursor()->setCursor(2, 2);
+    logs().clear();
+    EXPECT_EQ(lua()->executeString(std::string("jump(9) ") + code, true), 1);
+    EXPECT_EQ(logged("Lua: script stopped after 10000000 instructions"), 1u);
+    EXPECT_EQ(logged("Error(1): Can't execute lua: jump(9)"), 1u);
+    // The jump requested before the loop is not applied.
+    EXPECT_EQ(cursor()->getScenarioID(), 2);
+    // The next script runs with a full budget.
+    EXPECT_EQ(lua()->executeString("local n = 0 for i = 1, 1000000 do n = n + 1 end", false), 0);
+  }
+
+  lua()->executeString("__G__TRACKBACK__ = function(e) while true do end end", false);
+  EXPECT_EQ(lua()->executeString("while true do end", false), 1);
+}
+
+TEST_F(ScenarioLuaEngineTest, AnErrorHandlerTakesTheErrorOver) {
+  lua()->executeString("handled = 0 __G__TRACKBACK__ = function(e) handled = handled + 1 return e end", false);
+  logs().clear();
+  EXPECT_EQ(lua()->executeString("error('boom')", false), 0);
+  EXPECT_FALSE(logs().contains("[LUA ERROR]"));
+  EXPECT_EQ(lua()->executeString("return handled == 1 and 0 or 1", false), 0);
+}
+
+TEST(ExecuteFunction, CallsTheFunctionBelowItsArguments) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  engine::LogCapture logs;
+
+  luaL_dostring(L, "add = function(a, b) return a + b end");
+  lua_getglobal(L, "add");
+  lua_pushnumber(L, 2);
+  lua_pushnumber(L, 3);
+  EXPECT_EQ(executeFunction(2, L), 5);
+  EXPECT_EQ(lua_gettop(L), 0);
+
+  lua_pushnumber(L, 1);
+  lua_pushnumber(L, 2);
+  EXPECT_EQ(executeFunction(1, L), 0);
+  EXPECT_TRUE(logs.contains("value at stack [-2] is not function"));
+  EXPECT_EQ(lua_gettop(L), 0);
+
+  luaL_dostring(L, "__G__TRACKBACK__ = function(e) return 'handled' end");
+  luaL_loadstring(L, "error('x')");
+  EXPECT_EQ(executeFunction(0, L), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+  lua_close(L);
+}
+
+}  // namespace
+}  // namespace ebrin
