@@ -128,6 +128,20 @@ TEST_F(ScriptDataManagerTest, AReloadKeepsTheCursorAndChangesTheLanguage) {
   EXPECT_STREQ(script()->getWord()->GetText(), " ni\n & ");
 }
 
+TEST_F(ScriptDataManagerTest, AReloadReadsAChangedFileAgain) {
+  useWrittenPackage();
+  writeFile("common/xml/scenario.xml", "<scenarios><s id=\"1\"><contents><word id=\"1\">old</word>"
+                                       "</contents></s></scenarios>");
+  tinyxml2::XMLElement* before = script()->getWord();
+  script()->setScriptByCurrentLanguage();
+  EXPECT_EQ(script()->getWord(), before);  // the same file: the same document
+
+  writeFile("common/xml/scenario.xml", "<scenarios><s id=\"1\"><contents><word id=\"1\">new!</word>"
+                                       "</contents></s></scenarios>");
+  script()->setScriptByCurrentLanguage();
+  EXPECT_STREQ(script()->getWord()->GetText(), "new!");
+}
+
 TEST_F(ScriptDataManagerTest, AMissingScenarioDocumentIsAPackagingFault) {
   useWrittenPackage();
   EXPECT_THROW(script(), Exception);

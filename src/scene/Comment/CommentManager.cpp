@@ -8,10 +8,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
-#if __has_include("io/Busho.h")
 #include "io/Busho.h"
-#define EBRIN_HAVE_BUSHO 1
-#endif
 #include "io/Keychain.h"
 #include "io/SettingsKeys.h"
 #include "scene/NovelScene/ScriptDataManager.h"
@@ -64,13 +61,8 @@ std::string apiUrl(const char* path) { return BuildSettings::apiBaseUrl() + path
 
 void send(const char* path, const std::map<std::string, std::string>& form,
           std::function<void(const Onsho<Json>&)> handler) {
-#ifdef EBRIN_HAVE_BUSHO
-  Busho::getInstance()->shutsuzin(apiUrl(path), engine::HttpRequest::Type::Post, form,
+  Busho::getInstance()->shutsuzin(apiUrl(path), Busho::Method::Post, form,
                                   [handler](Onsho<Json> answer, Ashigaru<Json>*) { handler(answer); });
-#else
-  (void)form;
-  handler(Onsho<Json>::failure(Onsho<Json>::kTransferFailed, apiUrl(path) + ": no dispatcher yet"));
-#endif
 }
 
 }  // namespace

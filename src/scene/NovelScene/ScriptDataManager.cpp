@@ -3,9 +3,11 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "common/Format.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "io/Babel.h"
 #include "scene/Comment/CommentManager.h"
@@ -48,9 +50,26 @@ void ScriptDataManager::destroyInstance() {
 ScriptDataManager::ScriptDataManager() = default;
 ScriptDataManager::~ScriptDataManager() = default;
 
+// What tells one version of a file from another without reading it.
+std::optional<ScriptDataManager::FileStamp> ScriptDataManager::stampOf(const std::string& path) {
+  const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(path);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(full, error);
+  if (error) return std::nullopt;
+  const auto written = std::filesystem::last_write_time(full, error);
+  if (error) return std::nullopt;
+  return FileStamp{full, size, written.time_since_epoch().count()};
+}
+
 void ScriptDataManager::setScriptByCurrentLanguage() {
   const std::string path = Babel::getInstance()->find(kScenarioPath);
+  // The reading scene reloads at every entry; parsing a large novel again
+  // when neither the language nor the file has changed would only cost time.
+  const std::optional<FileStamp> stamp = stampOf(path);
+  if (stamp && loaded_ && *stamp == *loaded_) return;
+  loaded_.reset();
   XmlFile file = readXmlFile(path);
+  if (file.error.empty()) loaded_ = stamp;
   document_ = std::move(file.document);
   scenarios_.clear();
   items_.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -45,7 +46,8 @@ class ScriptDataManager {
   ScriptDataManager(const ScriptDataManager&) = delete;
   ScriptDataManager& operator=(const ScriptDataManager&) = delete;
 
-  // (Re)loads the document in the current language; the cursor keeps its ids.
+  // (Re)loads the document in the current language; the cursor keeps its
+  // ids. The same file, unchanged since it was read, is not read again.
   void setScriptByCurrentLanguage();
 
   // The first child of the root whose "id" is `id`; logs
@@ -77,6 +79,16 @@ class ScriptDataManager {
  private:
   ScriptDataManager();
 
+  struct FileStamp {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::int64_t written = 0;
+    bool operator==(const FileStamp& other) const {
+      return path == other.path && size == other.size && written == other.written;
+    }
+  };
+  static std::optional<FileStamp> stampOf(const std::string& path);
+
   using ItemIndex = std::unordered_map<int, tinyxml2::XMLElement*>;
   // The items of scenario `id` by id, built on first use after each load.
   const ItemIndex& itemsOf(int id, tinyxml2::XMLElement* scenario);
@@ -90,6 +102,8 @@ class ScriptDataManager {
   std::int32_t wordID_ = 1;
   std::int32_t scenarioID_ = 1;
   std::unique_ptr<tinyxml2::XMLDocument> document_;
+  // The file the document was read from, when it was read without fault.
+  std::optional<FileStamp> loaded_;
   std::unordered_map<int, tinyxml2::XMLElement*> scenarios_;
   std::unordered_map<int, ItemIndex> items_;
   std::set<std::string> reported_;
