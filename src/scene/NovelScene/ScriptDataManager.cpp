@@ -78,13 +78,13 @@ void ScriptDataManager::setScriptByCurrentLanguage() {
     reportOnce(file.error);
     return;
   }
-  const tinyxml2::XMLElement* root = document_->FirstChildElement("scenarios");
+  tinyxml2::XMLElement* root = document_->FirstChildElement("scenarios");
   if (root == nullptr) {
     reportOnce(format("%s has no \"scenarios\" element; there is nothing to read", path.c_str()));
     return;
   }
-  for (tinyxml2::XMLElement* scenario = const_cast<tinyxml2::XMLElement*>(root->FirstChildElement());
-       scenario != nullptr; scenario = scenario->NextSiblingElement()) {
+  for (tinyxml2::XMLElement* scenario = root->FirstChildElement(); scenario != nullptr;
+       scenario = scenario->NextSiblingElement()) {
     scenarios_.emplace(idOf(*scenario), scenario);
   }
 }
