@@ -147,6 +147,7 @@ void WordLayer::setSpeaker(const char* name, const engine::Color3B& color) {
 }
 
 void WordLayer::clearWord() {
+  ++line;
   setBackGroundVisible(false);
   text.clear();
   textLabel->setString(text);
@@ -161,8 +162,11 @@ engine::FiniteTimeAction* WordLayer::getWordAction(const char* piece) {
   std::string substituted = replaceName(piece);
   setBackGroundVisible(!substituted.empty());
   engine::RefPtr<WordLayer> self(this);
-  return engine::CallFunc::create(
-      [self, substituted = std::move(substituted)] { self->appendWord(substituted.c_str()); });
+  return engine::CallFunc::create([self, forLine = line, substituted = std::move(substituted)] {
+    if (self->line == forLine) {
+      self->appendWord(substituted.c_str());
+    }
+  });
 }
 
 void WordLayer::setMargins(double top, double bottom, double left, double right) {

@@ -51,11 +51,13 @@ class WordLayer : public engine::LayerColor {
   void setBackGroundVisible(bool visible);
 
   void setSpeaker(const char* name, const engine::Color3B& color);
-  // Hides the frame and empties the text.
+  // Hides the frame and empties the text: a new line begins.
   void clearWord();
   void appendWord(const char* piece);
   // The action that appends the piece (name substituted) when it runs. The
   // frame's visibility follows the piece at once: shown when it is not empty.
+  // A piece whose line has been replaced by a newer one (auto mode moves on
+  // while a line's stage actions still play) appends nothing.
   engine::FiniteTimeAction* getWordAction(const char* piece);
 
   // The stage's letterbox margins, in points; lay out again afterwards.
@@ -75,6 +77,8 @@ class WordLayer : public engine::LayerColor {
 
  private:
   std::string text;
+  // Counts the lines begun (clearWord), so that late pieces of an old line stay out.
+  unsigned line = 0;
   engine::Label* textLabel = nullptr;  // children
   engine::Label* speakerLabel = nullptr;
   engine::Sprite* background = nullptr;
