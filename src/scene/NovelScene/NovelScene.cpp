@@ -1,0 +1,454 @@
+#include "scene/NovelScene/NovelScene.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/Format.h"
+#include "common/Url.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/render/Sprite.h"
+#include "extension/ShareButtons.h"
+#include "io/Babel.h"
+#include "io/BuildSettings.h"
+#include "io/ConfigCenter.h"
+#include "io/Keychain.h"
+#include "io/Lang.h"
+#include "io/SettingsKeys.h"
+#include "platform/Platform.h"
+#include "scene/Comment/CommentLayer.h"
+#include "scene/Comment/CommentManager.h"
+#include "scene/NovelScene/Album.h"
+#include "scene/NovelScene/AudioEngine.h"
+#include "scene/NovelScene/EndingLayer.h"
+#include "scene/NovelScene/ImageLayer.h"
+#include "scene/NovelScene/ScenarioLuaEngine.h"
+#include "scene/NovelScene/ScriptDataManager.h"
+#include "scene/NovelScene/SelectLayer.h"
+#include "scene/NovelScene/TimeLine.h"
+#include "scene/NovelScene/WordLayer.h"
+#include "scene/NovelScene/XmlText.h"
+
+namespace ebrin {
+
+namespace {
+
+constexpr int kStageZ = 0;
+constexpr int kStageTag = 0;
+constexpr int kWordZ = 1;
+constexpr int kWordTag = 1;
+constexpr int kSelectZ = 2;
+constexpr int kEndingZ = 9;
+constexpr int kCommentZ = 9;
+constexpr int kShareZ = 10;
+
+const char* const kAutoModeTimer = "scheduleFunc";
+
+// The auto mode at the moment of the last freeze, for the whole process.
+bool savedAutoMode = false;
+
+const char* attributeOrEmpty(const tinyxml2::XMLElement* element, const char* name) {
+  const char* value = element != nullptr ? element->Attribute(name) : nullptr;
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+NovelScene* NovelScene::create() { return engine::createAutoreleased<NovelScene>(); }
+
+NovelScene::~NovelScene() {
+  Watchdog::getInstance()->unregisterPointListener(*this);
+  engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool NovelScene::init() {
+  if (!engine::Scene::init()) {
+    return false;
+  }
+  script = ScriptDataManager::getInstance();
+  script->setScriptByCurrentLanguage();
+
+  imageLayer = ImageLayer::create();
+  wordLayer = WordLayer::create();
+  if (imageLayer == nullptr || wordLayer == nullptr) {
+    return false;
+  }
+  imageLayer->setOnTouch([this] { onTouch(); });
+  addChild(imageLayer, kStageZ, kStageTag);
+  addChild(wordLayer, kWordZ, kWordTag);
+  directions.stage = imageLayer;
+  directions.setShareEnabled = [this](bool on) { setShareEnabled(on); };
+
+  const ImageLayer::Margins& margins = imageLayer->getMargins();
+  wordLayer->setMargins(margins.marginTop, margins.marginBottom, margins.marginLeft, margins.marginRight);
+  wordLayer->setFullScreen(wordLayer->isFullScreen());
+
+  engine::Sprite* frame = engine::Sprite::create(Babel::getInstance()->find("common_ui/frame.webp"));
+  if (frame == nullptr) {
+    return false;
+  }
+  wordLayer->setBackGround(frame, imageLayer->getChildScale());
+
+  createMenu();
+  showKuroObi();
+
+  autoMode = false;
+  selecting = false;
+
+  Watchdog::getInstance()->registerPointListener(*this);
+  engine::NotificationCenter::getInstance()->addObserver(this, keys::kTextSpeedKey,
+                                                         [this](engine::Ref* object) { setTextSpeed(object); });
+  setTextSpeed(nullptr);
+
+  if (!load()) {
+    nextWord();
+  }
+  return true;
+}
+
+void NovelScene::onEnter() {
+  engine::Scene::onEnter();
+  // A language chosen meanwhile shows from the next line on.
+  script->setScriptByCurrentLanguage();
+}
+
+void NovelScene::onExit() { engine::Scene::onExit(); }
+
+// --- Reading -------------------------------------------------------------------
+
+void NovelScene::nextWord() {
+  if (selecting) {
+    return;
+  }
+  script->execNonWordElement();
+  const int scenarioId = script->getScenarioID();
+  const int wordId = script->getWordID();
+  const std::string snapshot = getState();
+  TimeLine* timeline = TimeLine::getInstance();
+  if (timeline->isTimelinePoint(scenarioId, wordId)) {
+    timeline->saveNovelScene(scenarioId, wordId, snapshot);
+  }
+  saveSnapshot(snapshot);
+  Album::getInstance()->unLock(scenarioId, wordId);
+  // While the line is on screen the cursor is already one past it.
+  commentLayer->fetchCurrentComment(wordId + 1);
+  _nextWord();
+}
+
+void NovelScene::_nextWord() {
+  tinyxml2::XMLElement* item = script->getWord();
+  if (item == nullptr) {
+    setAutoMode(false);
+    createEnding();
+    return;
+  }
+  if (std::strcmp(item->Name(), "word") == 0) {
+    showWord(item);
+  } else if (std::strcmp(item->Name(), "select") == 0) {
+    showSelect(item);
+  }
+  script->nextWord();
+}
+
+void NovelScene::onTouch() {
+  if (!autoMode && !selecting && !frozen) {
+    nextWord();
+  }
+}
+
+void NovelScene::scheduleFunc(float) {
+  if (autoMode && !frozen) {
+    nextWord();
+  }
+}
+
+float NovelScene::autoModeInterval(float speed) {
+  // Speeds beyond the settings' range must not turn the timer into a per-frame one.
+  return 3.f - 2.f * std::min(speed, 1.f);
+}
+
+void NovelScene::setTextSpeed(engine::Ref*) {
+  const float speed = ConfigCenter::getInstance()->getTextSpeed();
+  if (speed < 0) {
+    return;
+  }
+  const float interval = autoModeInterval(speed);
+  engine::log("Text Speed: %f", interval);
+  schedule([this](float dt) { scheduleFunc(dt); }, interval, kAutoModeTimer);
+}
+
+void NovelScene::setAutoMode(bool on) { autoMode = on; }
+
+void NovelScene::setTouchEnabled(bool on) { imageLayer->setTouchEnabled(on); }
+
+bool NovelScene::isTouchEnabled() const { return imageLayer->isTouchEnabled(); }
+
+void NovelScene::freeze(bool on) {
+  if (on == frozen) {
+    return;
+  }
+  frozen = on;
+  if (on) {
+    savedAutoMode = autoMode;
+    setAutoMode(false);
+    setTouchEnabled(false);
+  } else {
+    covered = false;
+    setAutoMode(savedAutoMode);
+    setTouchEnabled(true);
+  }
+}
+
+void NovelScene::setShareEnabled(bool on) {
+  if (facebookButton == nullptr) {
+    const std::string text = Babel::getInstance()->text("share_text");
+    facebookButton = FacebookButton::create(text);
+    twitterButton = TwitterButton::create(text);
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const float scale = imageLayer->getChildScale();
+    const struct {
+      Button* button;
+      float y;
+    } placements[] = {{facebookButton, size.height / 2 + 150 * scale}, {twitterButton, size.height / 2 + 50 * scale}};
+    for (const auto& placement : placements) {
+      placement.button->setScale(scale);
+      const float width = placement.button->getContentSize().width;
+      placement.button->setPosition(engine::Vec2(size.width * 31 / 32 - width / 4, placement.y));
+      addChild(placement.button, kShareZ);
+    }
+  }
+  shareEnabled = on;
+  facebookButton->setVisible(on);
+  twitterButton->setVisible(on);
+}
+
+void NovelScene::showWord(tinyxml2::XMLElement* word) {
+  setTouchEnabled(false);
+  const char* speaker = word->Attribute("speaker");
+  const engine::Color3B color = parseColor(word->Attribute("speaker_color"));
+  if (word->Attribute("fullscreen") != nullptr) {
+    wordLayer->setFullScreen(word->BoolAttribute("fullscreen"));
+  }
+  wordLayer->setSpeaker(speaker != nullptr ? speaker : "", color);
+  wordLayer->clearWord();
+
+  std::vector<engine::FiniteTimeAction*> actions;
+  std::string text;
+  for (tinyxml2::XMLNode* node = word->FirstChild(); node != nullptr; node = node->NextSibling()) {
+    if (const tinyxml2::XMLText* piece = node->ToText()) {
+      text += piece->Value();
+      actions.push_back(wordLayer->getWordAction(piece->Value()));
+    } else if (tinyxml2::XMLElement* direction = node->ToElement()) {
+      if (engine::FiniteTimeAction* action = getEffect(direction)) {
+        actions.push_back(action);
+      }
+    } else {
+      engine::log("%s", node->Value());
+    }
+  }
+  // The sequence runs on this scene, so it cannot outlive it.
+  actions.push_back(engine::CallFunc::create([this] { setTouchEnabled(true); }));
+  runAction(engine::Sequence::create(actions));
+
+  history.push_back({color, WordLayer::replaceName(speaker), WordLayer::replaceName(text.c_str())});
+  if (history.size() > kHistorySize) {
+    history.erase(history.begin());
+  }
+}
+
+void NovelScene::showSelect(tinyxml2::XMLElement* select) {
+  selecting = true;
+  selectLayer = SelectLayer::create();
+  selectLayer->setOptions(select, [this](int) {
+    removeChild(selectLayer, true);
+    selectLayer = nullptr;
+    selecting = false;
+    nextWord();
+  });
+  addChild(selectLayer, kSelectZ);
+}
+
+void NovelScene::createEnding() {
+  setTouchEnabled(false);
+  EndingLayer* ending = EndingLayer::create();
+  // A gallery opened from here replaces the ending screen; the stage takes touches again.
+  const auto leaveFor = [this, ending](bool (NovelScene::*show)()) {
+    if ((this->*show)()) {
+      removeChild(ending, true);
+      setTouchEnabled(true);
+    }
+  };
+  ending->setOnTimelineButton([leaveFor] { leaveFor(&NovelScene::showTimelineGallery); });
+  ending->setOnLineupButton([leaveFor] { leaveFor(&NovelScene::showLineupGallery); });
+  addChild(ending, kEndingZ);
+}
+
+void NovelScene::createMenu() {
+  // The slide-out menu joins here at z 10, its events wired to the onMenu… operations.
+  commentLayer = CommentLayer::create();
+  commentLayer->setVisible(ConfigCenter::getInstance()->isCommentEnabled());
+  addChild(commentLayer, kCommentZ);
+}
+
+engine::FiniteTimeAction* NovelScene::getEffect(tinyxml2::XMLElement* direction) {
+  return getStageEffect(direction, directions);
+}
+
+void NovelScene::showKuroObi() { ebrin::showKuroObi(this); }
+
+// --- Snapshot ------------------------------------------------------------------
+
+std::string NovelScene::getState() {
+  tinyxml2::XMLDocument document;
+  tinyxml2::XMLElement* stage = document.NewElement("ImageLayer");
+  stage->SetAttribute("state", imageLayer->getState().c_str());
+  document.InsertEndChild(stage);
+  tinyxml2::XMLElement* window = document.NewElement("WordLayer");
+  window->SetAttribute("fullscreen", wordLayer->isFullScreen());
+  document.InsertEndChild(window);
+  tinyxml2::XMLElement* sound = document.NewElement("AudioEngine");
+  sound->SetAttribute("filename", AudioEngine::getInstance()->currentBGM().c_str());
+  document.InsertEndChild(sound);
+  tinyxml2::XMLElement* cursor = document.NewElement("NovelScene");
+  cursor->SetAttribute("scenarioID", script->getScenarioID());
+  cursor->SetAttribute("wordID", script->getWordID());
+  document.InsertEndChild(cursor);
+  tinyxml2::XMLElement* loves = document.NewElement("ScenarioLuaEngine");
+  loves->SetAttribute("state", ScenarioLuaEngine::getInstance()->getState().c_str());
+  document.InsertEndChild(loves);
+  return printXml(document);
+}
+
+bool NovelScene::setState(const std::string& snapshot) {
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (document.Parse(snapshot.c_str(), snapshot.size()) != tinyxml2::XML_SUCCESS) {
+    return false;
+  }
+  imageLayer->setState(attributeOrEmpty(document.FirstChildElement("ImageLayer"), "state"));
+  const tinyxml2::XMLElement* window = document.FirstChildElement("WordLayer");
+  wordLayer->setFullScreen(window != nullptr && window->BoolAttribute("fullscreen"));
+  AudioEngine::getInstance()->playBGM(attributeOrEmpty(document.FirstChildElement("AudioEngine"), "filename"), true);
+  const tinyxml2::XMLElement* cursor = document.FirstChildElement("NovelScene");
+  const int scenarioId = cursor != nullptr ? cursor->IntAttribute("scenarioID") : 0;
+  const int wordId = cursor != nullptr ? cursor->IntAttribute("wordID") : 0;
+  const tinyxml2::XMLElement* loves = document.FirstChildElement("ScenarioLuaEngine");
+  if (loves != nullptr && loves->Attribute("state") != nullptr) {
+    ScenarioLuaEngine::getInstance()->setState(loves->Attribute("state"));
+  }
+  script->setCursor(scenarioId, wordId);
+  CommentManager::sharedInstance()->requireCommentArray(scenarioId);
+  _nextWord();
+  return true;
+}
+
+void NovelScene::save() { saveSnapshot(getState()); }
+
+void NovelScene::saveSnapshot(const std::string& snapshot) { ConfigCenter::getInstance()->setAutoSave(snapshot); }
+
+bool NovelScene::load() { return setState(ConfigCenter::getInstance()->getAutoSave()); }
+
+// --- Galleries -------------------------------------------------------------------
+
+std::vector<AlbumItem> NovelScene::getAlbumItems() { return Album::getInstance()->getAlbumItems(); }
+
+std::vector<TimelineItem> NovelScene::getTimeLine() { return TimeLine::getInstance()->getTimeLine(); }
+
+void NovelScene::startAt(const TimelineItem& point) {
+  setAutoMode(false);
+  if (selectLayer != nullptr) {
+    removeChild(selectLayer, true);
+    selectLayer = nullptr;
+    selecting = false;
+  }
+  setShareEnabled(false);
+  history.clear();
+  TimeLine* timeline = TimeLine::getInstance();
+  const std::string snapshot = timeline->loadNovelScene(point.scenarioId, point.wordId);
+  timeline->rollBack(point.scenarioId, point.wordId);
+  setState(snapshot);
+}
+
+void NovelScene::onAlbumClose() { freeze(false); }
+
+void NovelScene::onTimelineClose() { freeze(false); }
+
+void NovelScene::onLineupClose() { freeze(false); }
+
+void NovelScene::onPointChanged(std::int32_t, std::int32_t) {}
+
+bool NovelScene::showTimelineGallery() {
+  engine::log("timeline gallery: not in this build");
+  return false;
+}
+
+bool NovelScene::showAlbumGallery() {
+  engine::log("album gallery: not in this build");
+  return false;
+}
+
+bool NovelScene::showLineupGallery() {
+  engine::log("lineup gallery: not in this build");
+  return false;
+}
+
+bool NovelScene::showBacklog() {
+  engine::log("backlog: not in this build (%zu lines kept)", history.size());
+  return false;
+}
+
+bool NovelScene::showSettings() {
+  engine::log("settings screen: not in this build");
+  return false;
+}
+
+// --- The in-scene menu's events --------------------------------------------------
+
+void NovelScene::onMenuAppear() { freeze(true); }
+
+void NovelScene::onMenuHidden() {
+  if (!covered) {
+    freeze(false);
+  }
+}
+
+void NovelScene::onMenuAutoMode(bool on) {
+  setAutoMode(on);
+  savedAutoMode = on;
+}
+
+void NovelScene::onMenuComment(bool on) { commentLayer->setVisible(on); }
+
+void NovelScene::cover(bool (NovelScene::*show)()) {
+  freeze(true);
+  covered = (this->*show)();
+}
+
+void NovelScene::onMenuHistory() { cover(&NovelScene::showBacklog); }
+
+void NovelScene::onMenuSettings() { cover(&NovelScene::showSettings); }
+
+void NovelScene::onMenuTimeline() { cover(&NovelScene::showTimelineGallery); }
+
+void NovelScene::onMenuAlbum() { cover(&NovelScene::showAlbumGallery); }
+
+void NovelScene::onMenuLineup() { cover(&NovelScene::showLineupGallery); }
+
+void NovelScene::openWebPage(const char* path) {
+  // A key made for this page alone: it names no reader.
+  const std::string url =
+      BuildSettings::apiBaseUrl() + path +
+      format("?project_id=%s&language=%s&secret=%s", url::encodeForm(BuildSettings::projectId()).c_str(),
+             url::encodeForm(langToLocale(Babel::getInstance()->getCurrentLanguage())).c_str(),
+             url::encodeForm(Keychain::createKey()).c_str());
+  platform::openWebView(url);
+}
+
+void NovelScene::onMenuCredits() { openWebPage("/api/webview/credit.php"); }
+
+void NovelScene::onMenuSupport() { openWebPage("/api/webview/contact.php"); }
+
+}  // namespace ebrin

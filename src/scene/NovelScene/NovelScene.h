@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "io/Watchdog.h"
+#include "scene/LogScene/LogScene.h"
+#include "scene/NovelScene/StageDirections.h"
+#include "view/AlbumAdapter.h"
+#include "view/LineupAdapter.h"
+#include "view/TimelineAdapter.h"
+
+class CommentLayer;
+
+namespace tinyxml2 {
+class XMLElement;
+}
+namespace engine {
+class FiniteTimeAction;
+}
+
+namespace ebrin {
+
+class EndingLayer;
+class FacebookButton;
+class ImageLayer;
+class ScriptDataManager;
+class SelectLayer;
+class TwitterButton;
+class WordLayer;
+
+// The reading scene. It advances through the scenario with the reading
+// cursor: every advance runs the items before the next line or choice,
+// records progress (the timeline point's snapshot, the automatic save, the
+// album), takes the line's comments, and shows the line or the choice.
+// Advances come from a touch on the stage, the auto-mode timer, the end of a
+// choice and a restored snapshot.
+//
+// Children by z-order: stage 0 (tag 0), text window 1 (tag 1), choice menu
+// 2, black bands 2 and 3, ending screen 9, comment overlay 9, in-scene menu
+// and share buttons 10, covering screens and galleries 100.
+//
+// Situations: playing a line (stage touch off until its actions end);
+// waiting (a touch advances, or the timer in auto mode); choosing (advances
+// ignored); frozen (a screen or gallery covers the scene: auto mode off and
+// remembered, stage touch off); ending (no item at the cursor).
+//
+// The resume snapshot is an XML text of five elements:
+//
+//   <ImageLayer state="…the stage's objects…"/>
+//   <WordLayer fullscreen="false"/>
+//   <AudioEngine filename="asset/sound/bgm/or_milktea.m4a"/>
+//   <NovelScene scenarioID="2" wordID="5"/>
+//   <ScenarioLuaEngine state="…love values…"/>
+//
+// written to "auto_save" at every advance, just before line (scenarioID,
+// wordID) is shown, and stored with timeline points.
+class NovelScene : public engine::Scene,
+                   public AlbumAdapter,
+                   public TimelineAdapter,
+                   public LineupAdapter,
+                   public Watchdog::PointListener {
+ public:
+  static NovelScene* create();
+  bool init() override;
+  ~NovelScene() override;
+  void onEnter() override;
+  void onExit() override;
+
+  // --- Reading ---------------------------------------------------------------
+  // One advance; ignored while a choice is open.
+  void nextWord();
+  // A touch began on the stage: advances when auto mode is off, no choice is
+  // open and the scene is not frozen.
+  void onTouch();
+  // The auto-mode timer: advances when auto mode is on and the scene is not frozen.
+  void scheduleFunc(float dt);
+  // (Re)arms the auto-mode timer from "kTextSpeedKey": 3 − 2 × speed seconds
+  // (speed 0 to 1; a negative speed leaves the timer as it is).
+  void setTextSpeed(engine::Ref* object);
+  // The auto-mode interval of a text speed.
+  static float autoModeInterval(float speed);
+  void setAutoMode(bool on);
+  bool isAutoMode() const { return autoMode; }
+  // The stage's touch handling.
+  void setTouchEnabled(bool on);
+  bool isTouchEnabled() const;
+  // A screen or gallery covers the scene (or no longer does).
+  void freeze(bool on);
+  bool isFrozen() const { return frozen; }
+  bool isSelecting() const { return selecting; }
+  void setShareEnabled(bool on);
+  bool isShareEnabled() const { return shareEnabled; }
+
+  void showWord(tinyxml2::XMLElement* word);
+  void showSelect(tinyxml2::XMLElement* select);
+  void createEnding();
+  void createMenu();
+
+  // A direction element of a line: executed at once, or its action returned.
+  engine::FiniteTimeAction* getEffect(tinyxml2::XMLElement* direction);
+  void showKuroObi();
+
+  // --- Snapshot ------------------------------------------------------------
+  std::string getState();
+  // Restores a snapshot and shows its line; false (and nothing changed) when
+  // the text does not parse.
+  bool setState(const std::string& snapshot);
+  void save();
+  bool load();
+
+  // --- Galleries ---------------------------------------------------------------
+  std::vector<AlbumItem> getAlbumItems() override;
+  std::vector<TimelineItem> getTimeLine() override;
+  // Restarts reading at a timeline point: its snapshot, later scenarios'
+  // points forgotten, the backlog emptied.
+  void startAt(const TimelineItem& point) override;
+  void onAlbumClose() override;
+  void onTimelineClose() override;
+  void onLineupClose() override;
+  void onPointChanged(std::int32_t oldPoint, std::int32_t newPoint) override;
+
+  // --- The in-scene menu's events ---------------------------------------------
+  // The menu starts to open: the scene freezes.
+  void onMenuAppear();
+  // The menu has closed: the scene unfreezes, unless a screen or gallery
+  // opened from the menu still covers it.
+  void onMenuHidden();
+  // The auto toggle; also the auto mode the menu's closing gives back.
+  void onMenuAutoMode(bool on);
+  void onMenuComment(bool on);
+  void onMenuHistory();
+  void onMenuSettings();
+  void onMenuTimeline();
+  void onMenuAlbum();
+  void onMenuLineup();
+  void onMenuCredits();
+  void onMenuSupport();
+
+  // The covering screens and galleries; false (and a log line) for those
+  // this build does not have.
+  bool showTimelineGallery();
+  bool showAlbumGallery();
+  bool showLineupGallery();
+  bool showBacklog();
+  bool showSettings();
+
+  // --- For the covering screens, the galleries and tests -----------------------
+  const std::vector<LogScene::History>& getHistory() const { return history; }
+  WordLayer* getWordLayer() const { return wordLayer; }
+  ImageLayer* getImageLayer() const { return imageLayer; }
+  CommentLayer* getCommentLayer() const { return commentLayer; }
+  SelectLayer* getSelectLayer() const { return selectLayer; }
+  FacebookButton* getFacebookButton() const { return facebookButton; }
+  TwitterButton* getTwitterButton() const { return twitterButton; }
+
+  static constexpr std::size_t kHistorySize = 10;
+
+  const char* getKind() const override { return "NovelScene"; }
+
+ private:
+  // Shows the item at the cursor and steps past it; the ending when there is none.
+  void _nextWord();
+  void saveSnapshot(const std::string& snapshot);
+  // Opens a covering screen from the menu: frozen until it closes.
+  void cover(bool (NovelScene::*show)());
+  void openWebPage(const char* path);
+
+  ScriptDataManager* script = nullptr;
+  WordLayer* wordLayer = nullptr;  // children
+  ImageLayer* imageLayer = nullptr;
+  CommentLayer* commentLayer = nullptr;
+  TwitterButton* twitterButton = nullptr;
+  FacebookButton* facebookButton = nullptr;
+  SelectLayer* selectLayer = nullptr;
+  StageDirectionTarget directions;
+  bool autoMode = false;
+  bool selecting = false;
+  bool shareEnabled = false;
+  bool frozen = false;
+  // A screen or gallery opened from the menu still covers the scene.
+  bool covered = false;
+  std::vector<LogScene::History> history;
+};
+
+}  // namespace ebrin

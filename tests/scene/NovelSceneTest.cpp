@@ -1,0 +1,442 @@
+// The reading scene over the test novel (tests/fixtures/scene): advancing by
+// touch, by the auto-mode timer and through choices, freezing, the backlog,
+// the ending, share buttons, and the resume snapshot with timeline restarts.
+#include "scene/NovelScene/NovelScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/FileUtils.h"
+#include "engine/render/Label.h"
+#include "engine/render/Menu.h"
+#include "engine/render/Sprite.h"
+#include "engine/store/SettingsStore.h"
+#include "extension/ShareButtons.h"
+#include "io/BuildSettings.h"
+#include "io/ConfigCenter.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "scene/Comment/CommentLayer.h"
+#include "scene/Comment/CommentManager.h"
+#include "scene/NovelScene/Album.h"
+#include "scene/NovelScene/AudioEngine.h"
+#include "scene/NovelScene/EndingLayer.h"
+#include "scene/NovelScene/ImageLayer.h"
+#include "scene/NovelScene/ScenarioLuaEngine.h"
+#include "scene/NovelScene/ScriptDataManager.h"
+#include "scene/NovelScene/SelectLayer.h"
+#include "scene/NovelScene/TimeLine.h"
+#include "scene/NovelScene/WordLayer.h"
+#include "scene/ScenePackage.h"
+
+namespace ebrin {
+namespace {
+
+using engine::Vec2;
+
+// Where the tests touch the stage: clear of the choice buttons and the share buttons.
+const Vec2 kStage(100, 560);
+
+class NovelSceneTest : public testing::ScenePackageTest {
+ protected:
+  void TearDown() override {
+    ScenePackageTest::TearDown();
+    ScriptDataManager::destroyInstance();
+    ScenarioLuaEngine::destroyInstance();
+    TimeLine::destroyInstance();
+    Album::destroyInstance();
+    CommentManager::destroyInstance();
+  }
+
+  NovelScene* open() {
+    scene = NovelScene::create();
+    runScene(scene);
+    return scene;
+  }
+  // Lets the line's actions finish (the stage takes touches again).
+  void finishLine() { ASSERT_TRUE(stepUntil([this] { return scene->isTouchEnabled(); })); }
+  void advance() {
+    finishLine();
+    tap(kStage);
+  }
+  const std::string& text() const { return scene->getWordLayer()->getText(); }
+  std::string speaker() const { return scene->getWordLayer()->getSpeakerLabel()->getString(); }
+  ScriptDataManager* cursor() const { return ScriptDataManager::getInstance(); }
+
+  // Taps the choice button showing `label` and lets it blink.
+  void choose(const std::string& label) {
+    ASSERT_NE(scene->getSelectLayer(), nullptr);
+    engine::Menu* menu = scene->getSelectLayer()->getMenu();
+    for (engine::Node* item : menu->getChildren()) {
+      for (engine::Node* child : item->getChildren()) {
+        auto* text = dynamic_cast<engine::Label*>(child);
+        if (text != nullptr && text->getString() == label) {
+          tap(item->convertToWorldSpace(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2)));
+          stepSeconds(1.7);
+          return;
+        }
+      }
+    }
+    FAIL() << "no option " << label;
+  }
+  void readToTheChoice() {
+    open();
+    for (int line = 1; line < 7; ++line) advance();
+    ASSERT_TRUE(scene->isSelecting());
+  }
+
+  // A snapshot that puts the cursor at (scenario, word) with an empty stage.
+  static std::string snapshotAt(int scenario, int word) {
+    return "<ImageLayer state=\"\"/><WordLayer fullscreen=\"false\"/><AudioEngine filename=\"\"/>"
+           "<NovelScene scenarioID=\"" +
+           std::to_string(scenario) + "\" wordID=\"" + std::to_string(word) + "\"/>";
+  }
+
+  NovelScene* scene = nullptr;
+};
+
+TEST_F(NovelSceneTest, FirstStartShowsTheFirstLineAndSavesBeforeShowingIt) {
+  open();
+  finishLine();
+  EXPECT_EQ(text(), "First line.");
+  EXPECT_EQ(cursor()->getScenarioID(), 1);
+  EXPECT_EQ(cursor()->getWordID(), 2);
+  const std::string saved = ConfigCenter::getInstance()->getAutoSave();
+  EXPECT_NE(saved.find("<NovelScene scenarioID=\"1\" wordID=\"1\"/>"), std::string::npos) << saved;
+  EXPECT_FALSE(TimeLine::getInstance()->loadNovelScene(1, 1).empty());
+  EXPECT_EQ(AudioEngine::getInstance()->currentBGM(), "asset/sound/bgm/theme.wav");
+  EXPECT_EQ(scene->getImageLayer()->getLayer("bg_room")->getCurrentKey(), "day");
+  // The comments of a line are those stored under the cursor's word id while it is shown.
+  EXPECT_EQ(scene->getCommentLayer()->getCurrentWordId(), 2);
+  EXPECT_TRUE(logs().contains("Text Speed: 2.000000"));
+}
+
+TEST_F(NovelSceneTest, ATouchWhileTheLineStillPlaysDoesNothing) {
+  open();
+  tap(kStage);
+  EXPECT_EQ(cursor()->getWordID(), 2);
+  advance();
+  EXPECT_EQ(cursor()->getWordID(), 3);
+  EXPECT_EQ(speaker(), "Ann");
+  EXPECT_EQ(scene->getWordLayer()->getSpeakerLabel()->getColor(), engine::Color3B(255, 128, 0));
+  finishLine();
+  EXPECT_EQ(text(), "Hello, ???.");
+}
+
+TEST_F(NovelSceneTest, AnActBetweenTwoPiecesHoldsBackTheSecond) {
+  open();
+  advance();
+  advance();  // "Before <slow 1.5 s act> after."
+  stepFrames(2);
+  EXPECT_EQ(text(), "Before ");
+  stepSeconds(1.2);
+  EXPECT_EQ(text(), "Before ");
+  finishLine();
+  EXPECT_EQ(text(), "Before after.");
+  EXPECT_EQ(scene->getImageLayer()->getLayer("ann")->getCurrentKey(), "sad");
+}
+
+TEST_F(NovelSceneTest, AutoModeAdvancesOncePerIntervalAndIgnoresTouches) {
+  open();
+  finishLine();
+  scene->setAutoMode(true);
+  tap(kStage);
+  EXPECT_EQ(cursor()->getWordID(), 2);
+  // The timer keeps the phase it was armed with; then one line per 2 s (speed 0.5).
+  ASSERT_TRUE(stepUntil([this] { return cursor()->getWordID() == 3; }));
+  stepSeconds(1.95);
+  EXPECT_EQ(cursor()->getWordID(), 3);
+  stepSeconds(0.1);
+  EXPECT_EQ(cursor()->getWordID(), 4);
+}
+
+TEST_F(NovelSceneTest, TheTextSpeedSetsTheAutoInterval) {
+  struct Case {
+    float speed;
+    float interval;
+  };
+  for (const Case& c : {Case{0, 3}, Case{0.5f, 2}, Case{1, 1}, Case{0.25f, 2.5f}, Case{4, 1}}) {
+    EXPECT_FLOAT_EQ(NovelScene::autoModeInterval(c.speed), c.interval) << c.speed;
+  }
+  open();
+  finishLine();
+  ConfigCenter::getInstance()->setTextSpeed(1);  // announced: the timer is re-armed
+  EXPECT_TRUE(logs().contains("Text Speed: 1.000000"));
+  scene->setAutoMode(true);
+  stepSeconds(1.05);
+  EXPECT_EQ(cursor()->getWordID(), 3);
+}
+
+TEST_F(NovelSceneTest, AutoModeMovingOnDropsTheRestOfTheOldLinesText) {
+  ConfigCenter::getInstance()->setTextSpeed(1);
+  open();
+  advance();
+  advance();  // "Before <1.5 s act> after." starts playing
+  scene->setAutoMode(true);
+  // The 1 s timer moves on before "after." is due.
+  ASSERT_TRUE(stepUntil([this] { return cursor()->getWordID() == 5; }));
+  scene->setAutoMode(false);
+  stepSeconds(2);
+  EXPECT_EQ(text(), "A full-screen line.");
+}
+
+TEST_F(NovelSceneTest, FullScreenLinesShareButtonsAndALineWithoutText) {
+  open();
+  for (int i = 0; i < 3; ++i) advance();
+  finishLine();
+  WordLayer* window = scene->getWordLayer();
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_FALSE(window->getSpeakerLabel()->isVisible());
+  EXPECT_FALSE(window->getBackGround()->isVisible());
+  EXPECT_EQ(ScenarioLuaEngine::getInstance()->getLoves().at("Ann"), 1);
+
+  advance();  // <quelt_sharestart/>
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_TRUE(window->getBackGround()->isVisible());
+  ASSERT_TRUE(scene->isShareEnabled());
+  FacebookButton* facebook = scene->getFacebookButton();
+  TwitterButton* twitter = scene->getTwitterButton();
+  EXPECT_TRUE(facebook->isVisible());
+  EXPECT_EQ(facebook->getPosition(), Vec2(1136.f * 31 / 32 - 20, 320 + 150));
+  EXPECT_EQ(twitter->getPosition(), Vec2(1136.f * 31 / 32 - 20, 320 + 50));
+  EXPECT_EQ(facebook->getLocalZOrder(), 10);
+  EXPECT_EQ(twitter->getText(), "Reading the test novel & loving it #ebrin https://example.org/novel");
+
+  advance();  // <quelt_shareend/> and a comment, no text
+  finishLine();
+  EXPECT_FALSE(twitter->isVisible());
+  EXPECT_EQ(text(), "");
+  EXPECT_FALSE(window->getBackGround()->isVisible());
+  EXPECT_TRUE(logs().contains(" a line without text "));
+  EXPECT_TRUE(Album::getInstance()->getAlbumItems().at(0).unlocked);
+}
+
+TEST_F(NovelSceneTest, ChoicesMoveTheCursorAsTheirOptionsSay) {
+  struct Case {
+    const char* option;
+    const char* shown;
+    int scenario;
+  };
+  for (const Case& c : {Case{"To scenario two", "Scenario two.", 2}, Case{"To scenario three", "Scenario three.", 3},
+                        Case{"Stay, ???", "After the choice.", 1}}) {
+    SCOPED_TRACE(c.option);
+    ConfigCenter::getInstance()->setAutoSave("");
+    ScriptDataManager::destroyInstance();
+    readToTheChoice();
+    // Neither touches nor the timer advance while the choice is open.
+    tap(kStage);
+    scene->setAutoMode(true);
+    stepSeconds(2.1);
+    scene->setAutoMode(false);
+    EXPECT_TRUE(scene->isSelecting());
+    EXPECT_EQ(scene->getSelectLayer()->getMenu()->getChildrenCount(), 4u);
+    choose(c.option);
+    EXPECT_FALSE(scene->isSelecting());
+    EXPECT_EQ(scene->getSelectLayer(), nullptr);
+    finishLine();
+    EXPECT_EQ(text(), c.shown);
+    EXPECT_EQ(cursor()->getScenarioID(), c.scenario);
+  }
+  // The three options ran their scripts; the jump's word was not used.
+  EXPECT_EQ(ScenarioLuaEngine::getInstance()->getLoves().at("Ann"), 5 + 1);
+  EXPECT_EQ(ScenarioLuaEngine::getInstance()->getLoves().at("Bob"), 2);
+}
+
+TEST_F(NovelSceneTest, AnOptionWithoutTargetOrScriptBlinksAndKeepsTheMenu) {
+  readToTheChoice();
+  choose("Nothing");
+  EXPECT_TRUE(scene->isSelecting());
+  EXPECT_NE(scene->getSelectLayer(), nullptr);
+}
+
+TEST_F(NovelSceneTest, TheMenuFreezesTheSceneAndGivesBackTheAutoMode) {
+  open();
+  finishLine();
+  scene->setAutoMode(true);
+  scene->onMenuAppear();
+  EXPECT_TRUE(scene->isFrozen());
+  EXPECT_FALSE(scene->isAutoMode());
+  EXPECT_FALSE(scene->isTouchEnabled());
+  stepSeconds(4);
+  EXPECT_EQ(cursor()->getWordID(), 2);
+  scene->onMenuHidden();
+  EXPECT_TRUE(scene->isAutoMode());
+  EXPECT_TRUE(scene->isTouchEnabled());
+
+  scene->setAutoMode(false);
+  scene->onMenuAppear();
+  scene->onMenuAutoMode(true);  // switched on in the menu
+  scene->onMenuHidden();
+  EXPECT_TRUE(scene->isAutoMode());
+  scene->onMenuAppear();
+  scene->onMenuAutoMode(false);
+  scene->onMenuHidden();
+  EXPECT_FALSE(scene->isAutoMode());
+
+  // A screen this build does not have leaves nothing covering the scene.
+  scene->onMenuAppear();
+  scene->onMenuTimeline();
+  scene->onMenuHidden();
+  EXPECT_FALSE(scene->isFrozen());
+
+  scene->onMenuComment(false);
+  EXPECT_FALSE(scene->getCommentLayer()->isVisible());
+}
+
+TEST_F(NovelSceneTest, CreditsAndSupportOpenTheirPagesWithAFreshKey) {
+  std::vector<std::string> opened;
+  auto previous = platform::desktop::setUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  BuildSettings::setApiBaseUrl("http://127.0.0.1:8080");
+  open();
+  scene->onMenuCredits();
+  scene->onMenuSupport();
+  platform::desktop::setUrlOpener(previous);
+  BuildSettings::reset();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].rfind("http://127.0.0.1:8080/api/webview/credit.php?project_id=36&language=en&secret=", 0), 0u);
+  EXPECT_EQ(opened[1].rfind("http://127.0.0.1:8080/api/webview/contact.php?project_id=36&language=en&secret=", 0), 0u);
+  const std::string key1 = opened[0].substr(opened[0].find("secret=") + 7);
+  const std::string key2 = opened[1].substr(opened[1].find("secret=") + 7);
+  EXPECT_EQ(key1.size(), 32u);
+  EXPECT_NE(key1, key2);
+}
+
+TEST_F(NovelSceneTest, TheBacklogKeepsTheLastTenLinesWithTheNameSubstituted) {
+  ConfigCenter::getInstance()->setUsername("Mio");
+  ConfigCenter::getInstance()->setAutoSave(snapshotAt(4, 1));
+  open();
+  for (int line = 2; line <= 11; ++line) advance();
+  ASSERT_EQ(scene->getHistory().size(), 10u);
+  EXPECT_EQ(scene->getHistory().front().text, "Line 2, Mio.");
+  advance();
+  const auto& history = scene->getHistory();
+  ASSERT_EQ(history.size(), 10u);
+  EXPECT_EQ(history.front().text, "Line 3, Mio.");
+  EXPECT_EQ(history.back().text, "Line 12, Mio.");
+  EXPECT_EQ(history.back().speaker, "Reader 12 Mio");
+  EXPECT_EQ(history.back().color, engine::Color3B(0x10, 0x20, 0x30));
+}
+
+TEST_F(NovelSceneTest, TheEndShowsTheEndingScreenAgainAndAgain) {
+  ConfigCenter::getInstance()->setAutoSave(snapshotAt(2, 2));
+  open();
+  finishLine();
+  scene->setAutoMode(true);
+  stepSeconds(2.1);
+  EXPECT_FALSE(scene->isAutoMode());
+  EXPECT_FALSE(scene->isTouchEnabled());
+  std::vector<EndingLayer*> endings;
+  for (engine::Node* child : scene->getChildren()) {
+    if (auto* ending = dynamic_cast<EndingLayer*>(child)) endings.push_back(ending);
+  }
+  ASSERT_EQ(endings.size(), 1u);
+  EXPECT_EQ(endings[0]->getLocalZOrder(), 9);
+  EXPECT_EQ(cursor()->getWordID(), 3);  // the cursor stays
+
+  // The galleries are not in this build: the button says so and the screen stays.
+  tap(endings[0]->getTimelineButton()->convertToWorldSpace(Vec2(10, 10)));
+  EXPECT_TRUE(logs().contains("timeline gallery: not in this build"));
+  EXPECT_EQ(endings[0]->getParent(), scene);
+
+  // Unfrozen by a menu that opened and closed, the stage advances into the end again.
+  scene->onMenuAppear();
+  scene->onMenuHidden();
+  tap(kStage);
+  int count = 0;
+  for (engine::Node* child : scene->getChildren()) count += dynamic_cast<EndingLayer*>(child) != nullptr;
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(NovelSceneTest, ASnapshotRoundTripsThroughANewScene) {
+  open();
+  for (int i = 0; i < 3; ++i) advance();  // line 4: loves, music, both objects, full screen
+  finishLine();
+  const std::string snapshot = scene->getState();
+  for (const char* part : {"<ImageLayer state=", "<WordLayer fullscreen=\"true\"/>",
+                           "<AudioEngine filename=\"asset/sound/bgm/theme.wav\"/>",
+                           "<NovelScene scenarioID=\"1\" wordID=\"5\"/>", "<ScenarioLuaEngine state="}) {
+    EXPECT_NE(snapshot.find(part), std::string::npos) << part << "\n" << snapshot;
+  }
+  // What the automatic save holds: the moment before line 4 was shown.
+  const std::string saved = ConfigCenter::getInstance()->getAutoSave();
+  EXPECT_NE(saved.find("wordID=\"4\""), std::string::npos);
+
+  ScenarioLuaEngine::getInstance()->setState("");
+  AudioEngine::getInstance()->stopBGM();
+  ASSERT_TRUE(scene->setState(snapshot));
+  EXPECT_EQ(scene->getState().substr(0, 40), snapshot.substr(0, 40));
+  EXPECT_EQ(ScenarioLuaEngine::getInstance()->getLoves().at("Ann"), 1);
+  EXPECT_EQ(AudioEngine::getInstance()->currentBGM(), "asset/sound/bgm/theme.wav");
+  ObjectLayer* ann = scene->getImageLayer()->getLayer("ann");
+  ASSERT_NE(ann, nullptr);
+  EXPECT_EQ(ann->getCurrentKey(), "sad");
+  EXPECT_EQ(ann->getCurrentLayer()->getOpacity(), 255);
+  EXPECT_EQ(cursor()->getWordID(), 6);  // line 5 shown again
+
+  // A new scene resumes from the automatic save.
+  NovelScene* again = NovelScene::create();
+  runScene(again);
+  scene = again;
+  finishLine();
+  // Restoring does not rewrite the automatic save: the new scene shows line 4 again.
+  EXPECT_EQ(text(), "A full-screen line.");
+  EXPECT_EQ(again->getImageLayer()->getLayer("bg_room")->getCurrentKey(), "day");
+  EXPECT_EQ(again->getImageLayer()->getLayer("ann")->getCurrentKey(), "sad");
+}
+
+TEST_F(NovelSceneTest, PartialAndBrokenSnapshots) {
+  open();
+  finishLine();
+  ScenarioLuaEngine::getInstance()->setState("<love character=\"Ann\" point=\"7\"/>");
+  const std::string before = scene->getState();
+
+  EXPECT_FALSE(scene->setState("<ImageLayer state=\"\"><NovelScene"));
+  EXPECT_EQ(scene->getState(), before);
+
+  // No script element: the love values stay; an empty music path keeps the music.
+  ASSERT_TRUE(scene->setState(snapshotAt(3, 2)));
+  finishLine();
+  EXPECT_EQ(text(), "Three, second line.");
+  EXPECT_EQ(ScenarioLuaEngine::getInstance()->getLoves().at("Ann"), 7);
+  EXPECT_EQ(AudioEngine::getInstance()->currentBGM(), "asset/sound/bgm/theme.wav");
+  EXPECT_EQ(scene->getImageLayer()->getLayers().size(), 0u);
+}
+
+TEST_F(NovelSceneTest, RestartingAtATimelinePointForgetsLaterScenarios) {
+  readToTheChoice();
+  choose("To scenario three");
+  finishLine();
+  TimeLine* timeline = TimeLine::getInstance();
+  ASSERT_FALSE(timeline->loadNovelScene(3, 1).empty());
+  ASSERT_FALSE(timeline->loadNovelScene(1, 7).empty());
+  advance();
+  ASSERT_FALSE(scene->getHistory().empty());
+
+  TimelineItem point;
+  point.scenarioId = 1;
+  point.wordId = 7;
+  scene->startAt(point);
+  EXPECT_TRUE(timeline->loadNovelScene(3, 1).empty());
+  EXPECT_FALSE(timeline->loadNovelScene(1, 1).empty());
+  EXPECT_TRUE(scene->isSelecting());  // the choice of (1, 7) again
+  EXPECT_EQ(scene->getHistory().size(), 0u);
+  EXPECT_FALSE(scene->isShareEnabled());
+  EXPECT_EQ(ScenarioLuaEngine::getInstance()->getLoves().count("Bob"), 0u);
+  EXPECT_EQ(scene->getImageLayer()->getLayer("ann")->getCurrentKey(), "sad");
+
+  // Restarting while a choice is open removes it first.
+  point.scenarioId = 1;
+  point.wordId = 1;
+  scene->startAt(point);
+  EXPECT_FALSE(scene->isSelecting());
+  EXPECT_EQ(scene->getSelectLayer(), nullptr);
+  finishLine();
+  EXPECT_EQ(text(), "First line.");
+}
+
+}  // namespace
+}  // namespace ebrin
