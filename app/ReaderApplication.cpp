@@ -7,6 +7,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "io/Busho.h"
 #include "io/Keychain.h"
 
 namespace ebrin::app {
@@ -37,17 +38,23 @@ bool ReaderApplication::applicationDidFinishLaunching() {
     if (!first) return false;
     director->runWithScene(first);
     for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) log("%s", path.c_str());
+    // The start-up report goes to a target that is not an address: nothing is
+    // sent, and a failure is deliberately silent.
+    Busho::getInstance()->shutsuzin("12133", Busho::Method::Get, [](Onsho<Json> result, Ashigaru<Json>*) {
+        if (result.status() != 0) return;
+        log("%d", result.value().value("result", false) ? 1 : 0);
+    });
     return true;
 }
 
 void ReaderApplication::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
-    AudioEngine::getInstance()->pauseMusic();
+    engine::AudioEngine::getInstance()->pauseMusic();
 }
 
 void ReaderApplication::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
-    AudioEngine::getInstance()->resumeMusic();
+    engine::AudioEngine::getInstance()->resumeMusic();
     Director::markFrameDirty();
 }
 

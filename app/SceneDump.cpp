@@ -1,6 +1,7 @@
 #include "app/SceneDump.h"
 
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 
 #include <cstdio>
 
@@ -45,6 +46,10 @@ void dump(const engine::Node* node, int depth, std::string& out) {
     if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
         out += " text=";
         quoteInto(out, label->getString());
+    }
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node); sprite && sprite->getTexture()) {
+        out += " picture=";
+        quoteInto(out, sprite->getTexture()->name());
     }
     out += '\n';
     for (const engine::Node* child : node->getChildren()) dump(child, depth + 1, out);

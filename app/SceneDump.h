@@ -6,7 +6,7 @@
 //
 // Positions are in the parent's points, `box` is the node's rectangle on the
 // screen (x, y, width, height), origin at the bottom left like the script
-// coordinates; labels add their text. Stable enough for tests to search.
+// coordinates; labels add their text and sprites the picture they show. Stable enough for tests to search.
 
 #include "engine/core/Node.h"
 

@@ -1,5 +1,7 @@
 #include "app/SceneRegistry.h"
 
+#include "scene/NovelScene/NovelScene.h"
+
 namespace ebrin::app {
 
 SceneRegistry& SceneRegistry::getInstance() {
@@ -11,7 +13,7 @@ SceneRegistry::SceneRegistry() {
     // The scenes the developer menu always lists, in its order.
     entries_ = {
         {"title", "Title screen", nullptr},
-        {"novel", "Reading scene", nullptr},
+        {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
         {"album", "Picture viewer", nullptr},
         {"webview", "Web view test", nullptr},
     };

@@ -159,9 +159,13 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
             engine::log("script: screenshot %s", path.c_str());
         } else if (c.name == "dump") {
             const std::string path = resolve(c.text);
-            std::ofstream out(path);
-            out << dumpTree(director->getRunningScene());
-            if (!out) return fail(c, "cannot write " + path);
+            {
+                std::ofstream out(path);
+                out << dumpTree(director->getRunningScene());
+                if (!out) return fail(c, "cannot write " + path);
+            }
+            // After the file is complete: a driver may act on this line.
+            engine::log("script: dump %s", path.c_str());
         } else if (c.name == "expect-log") {
             if (!logs.contains(c.text)) return fail(c, "no log line contains \"" + c.text + "\"");
         } else if (c.name == "quit") {

@@ -21,6 +21,13 @@
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
 #include "io/Watchdog.h"
+#include "scene/Comment/CommentManager.h"
+#include "scene/NovelScene/Album.h"
+#include "scene/NovelScene/AudioEngine.h"
+#include "scene/NovelScene/DefinitionDataManager.h"
+#include "scene/NovelScene/ScenarioLuaEngine.h"
+#include "scene/NovelScene/ScriptDataManager.h"
+#include "scene/NovelScene/TimeLine.h"
 #include "server/EmbeddedServer.h"
 
 #include <CLI/CLI.hpp>
@@ -52,6 +59,13 @@ Lang langForCode(const std::string& code) {
 // The core's singletons belong to one run: a later run in the same process
 // (the in-process tests) starts from its own data folder.
 void resetCore() {
+    ScriptDataManager::destroyInstance();
+    ScenarioLuaEngine::destroyInstance();
+    TimeLine::destroyInstance();
+    Album::destroyInstance();
+    CommentManager::destroyInstance();
+    DefinitionDataManager::destroyInstance();
+    ebrin::AudioEngine::destroyInstance();
     Babel::destroyInstance();
     Watchdog::destroyInstance();
     SettingsStore::destroyInstance();
@@ -299,7 +313,7 @@ int run(const Options& o) {
                 // After the client: an idle kept-alive connection would hold the server's stop.
                 server.stop();
                 Director::destroyInstance();
-                AudioEngine::destroyInstance();
+                engine::AudioEngine::destroyInstance();
                 TextureCache::getInstance().removeAllTextures();
                 resetCore();
             }

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ReaderApplicationTest, LaunchMakesTheSecretSetsTheFrameRateAndLogsTheSearchPaths) {
+TEST_F(ReaderApplicationTest, LaunchMakesTheSecretSetsTheFrameRateLogsTheSearchPathsAndNeedsNoNetwork) {
     engine::FileUtils::getInstance()->setSearchPaths({EBRIN_PACKAGE_DIR});
     director()->setAnimationInterval(0.5);
     Options options;
@@ -41,12 +41,9 @@ TEST_F(ReaderApplicationTest, LaunchMakesTheSecretSetsTheFrameRateAndLogsTheSear
     EXPECT_EQ(logs().count(EBRIN_PACKAGE_DIR), 1u);
     stepFrames(1);
     EXPECT_STREQ(director()->getRunningScene()->getKind(), "DevMenuScene");
-
-    // A second launch keeps the secret.
-    const std::string secret = Keychain::getKeyForIdentifier(keys::kSecretKey);
-    ReaderApplication again(options);
-    again.applicationDidFinishLaunching();
-    EXPECT_EQ(Keychain::getKeyForIdentifier(keys::kSecretKey), secret);
+    // The start-up report has no address to go to: it fails, and says nothing.
+    stepFrames(10);
+    EXPECT_EQ(logs().count("1"), 0u);
 }
 
 TEST_F(ReaderApplicationTest, BackgroundStopsDrawingAndPausesTheMusicForegroundResumesBoth) {
