@@ -340,9 +340,23 @@ bool NovelScene::setState(const std::string& snapshot) {
     ScenarioLuaEngine::getInstance()->setState(loves->Attribute("state"));
   }
   script->setCursor(scenarioId, wordId);
+  engine::log("%s", describeRestore().c_str());
   CommentManager::sharedInstance()->requireCommentArray(scenarioId);
   _nextWord();
   return true;
+}
+
+std::string NovelScene::describeRestore() const {
+  std::string stage;
+  for (const auto& [name, object] : imageLayer->getLayers()) {
+    stage += (stage.empty() ? "" : " ") + name + ":" + object->getCurrentKey();
+  }
+  std::string loves;
+  for (const auto& [name, point] : ScenarioLuaEngine::getInstance()->getLoves()) {
+    loves += (loves.empty() ? "" : " ") + name + "=" + std::to_string(point);
+  }
+  return format("restored (%d, %d): stage [%s] music [%s] loves [%s]", script->getScenarioID(), script->getWordID(),
+                stage.c_str(), AudioEngine::getInstance()->currentBGM().c_str(), loves.c_str());
 }
 
 void NovelScene::save() { saveSnapshot(getState()); }

@@ -164,6 +164,8 @@ class NovelScene : public engine::Scene,
   // Shows the item at the cursor and steps past it; the ending when there is none.
   void _nextWord();
   void saveSnapshot(const std::string& snapshot);
+  // One log line of what a restored snapshot put back.
+  std::string describeRestore() const;
   // Opens a covering screen from the menu: frozen until it closes.
   void cover(bool (NovelScene::*show)());
   void openWebPage(const char* path);

@@ -1,0 +1,234 @@
+// End-to-end reading of the sample novel by the ebrin executable, headless
+// and scripted, each run with a fresh data folder: from the first line to an
+// ending through both kinds of choice; on a 4:3 screen; and killed in the
+// middle of a chapter, then started again on the same line.
+//
+// Screenshots stay in <build>/screenshots/<run>/ for a reader's eye.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/RunEbrin.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/testing/EngineTest.h"
+
+extern char** environ;
+
+namespace ebrin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+
+const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
+
+// One ebrin process with its log in a file.
+class Ebrin {
+public:
+    Ebrin(const std::string& script, const std::string& dataDir, const std::string& logPath,
+          std::vector<std::string> extra = {})
+        : log_(logPath) {
+        std::vector<std::string> args = {EBRIN_BINARY, "--headless", "--scene", "novel", "--data-dir", dataDir,
+                                         "--script", script};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&files, 2, 1);
+        spawned_ = posix_spawn(&pid_, EBRIN_BINARY, &files, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Ebrin() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            exitStatus();
+        }
+    }
+
+    bool spawned() const { return spawned_; }
+    bool running() const { return spawned_ && !reaped_; }
+
+    // Waits for the process to end; its exit status, or -1 when a signal ended it.
+    int exitStatus() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Waits until the log holds `text`, or the process ends, or the deadline passes.
+    bool waitForLog(const std::string& text, std::chrono::seconds deadline = std::chrono::seconds(300)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            if (log().find(text) != std::string::npos) return true;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return log().find(text) != std::string::npos;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void killHard() {
+        kill(pid_, SIGKILL);
+        EXPECT_EQ(exitStatus(), -1);
+    }
+
+    std::string log() const { return readFile(log_); }
+
+private:
+    std::string log_;
+    pid_t pid_ = 0;
+    bool spawned_ = false;
+    bool reaped_ = false;
+};
+
+// A run's folder for screenshots and dumps, with its script copied in (the
+// script writes next to itself).
+std::string prepareRun(const std::string& name, const std::vector<std::string>& scripts) {
+    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/" + name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const std::string& script : scripts) fs::copy_file(kScripts + "/" + script, dir + "/" + script);
+    return dir;
+}
+
+// The lines of a dump from the first line starting with `kind` (at any
+// depth) through its subtree.
+std::string subtree(const std::string& dump, const std::string& kind) {
+    std::string out;
+    std::size_t depth = std::string::npos;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at);
+        at = end == std::string::npos ? dump.size() : end + 1;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (depth == std::string::npos) {
+            if (line.compare(indent, kind.size() + 1, kind + " ") == 0) {
+                depth = indent;
+                out += line + "\n";
+            }
+        } else if (indent > depth) {
+            out += line + "\n";
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+std::string settingsValue(const std::string& dataDir, const std::string& key) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    if (!store->open(dataDir + "/settings.db")) return "(no settings)";
+    const std::string value = store->getStringForKey(key, "");
+    engine::SettingsStore::destroyInstance();
+    return value;
+}
+
+TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
+    const std::string dir = prepareRun("reading", {"read_to_ending.script"});
+    engine::testing::TemporaryFolder data;
+    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt");
+    ASSERT_TRUE(ebrin.spawned());
+    ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
+    const std::string log = ebrin.log();
+
+    EXPECT_NE(readFile(dir + "/first_line.txt").find("text=\"The ferry's horn rolled across the bay"), std::string::npos);
+    const std::string speaker = readFile(dir + "/speaker.txt");
+    EXPECT_NE(speaker.find("text=\"Kaede\""), std::string::npos);
+    EXPECT_NE(speaker.find("/common/asset/image/chara/kaede_face_smile.webp\""), std::string::npos);
+    // Both options of the first choice, then the option that ran its script.
+    EXPECT_NE(readFile(dir + "/choice.txt").find("text=\"“Let me catch up with Mio first.”\""), std::string::npos);
+    EXPECT_NE(log.find("option: “Sure, lead the way!”"), std::string::npos);
+    EXPECT_NE(readFile(dir + "/scenario2.txt").find("text=\"Soon I was standing under the faded blue awning"),
+              std::string::npos);
+    const std::string share = readFile(dir + "/share.txt");
+    EXPECT_NE(share.find("FacebookButton tag=-1 z=10"), std::string::npos);
+    EXPECT_NE(share.find("/common/asset/image/album/cg_tea.webp\""), std::string::npos);
+    EXPECT_NE(log.find("Lua: setLove(\"Kaede\", 3) is called"), std::string::npos);
+    EXPECT_NE(readFile(dir + "/scenario3.txt").find("text=\"The pier at dusk."), std::string::npos);
+    EXPECT_NE(readFile(dir + "/fullscreen.txt").find("text=\"The wind off the sea was gentle tonight."),
+              std::string::npos);
+    EXPECT_NE(log.find("Lua: setLove(\"Mio\", 4) is called"), std::string::npos);
+    EXPECT_NE(log.find("Lua: jump(5) is called"), std::string::npos);
+    EXPECT_NE(readFile(dir + "/last_line.txt").find("text=\"~ Mio's ending: “A Gap for the Wind” ~\""),
+              std::string::npos);
+    const std::string ending = readFile(dir + "/ending.txt");
+    EXPECT_NE(ending.find("EndingLayer tag=-1 z=9"), std::string::npos);
+    EXPECT_NE(ending.find("/common/ui/novel_end_button_tl.webp\""), std::string::npos);
+    // The album picked up the three pictures on the way.
+    EXPECT_NE(settingsValue(data.path(), "album_gallery").find("<unlocked s=\"3\" w=\"14\"/>"), std::string::npos);
+    for (const char* shot : {"first_line", "speaker", "choice", "crossfade", "share", "fullscreen", "ending"})
+        EXPECT_TRUE(fs::file_size(dir + "/" + shot + ".png") > 0) << shot;
+}
+
+TEST(ReadingRun, AFourToThreeScreenIsLetterboxed) {
+    const std::string dir = prepareRun("letterbox", {"letterbox.script"});
+    engine::testing::TemporaryFolder data;
+    Ebrin ebrin(dir + "/letterbox.script", data.path(), dir + "/log.txt", {"--size", "1024x768"});
+    ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
+    const std::string dump = readFile(dir + "/letterbox_speaker.txt");
+    // Two black bands of (768 − 1024 / 1136 × 640) / 2 over the stage, above and below.
+    EXPECT_NE(dump.find("LayerColor tag=-1 z=2 pos=(0, 672.451) scale=(1, 1) visible=1 opacity=255 box=(0, 672.451, "
+                        "1024, 95.5493)"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("LayerColor tag=-1 z=3 pos=(0, 0) scale=(1, 1) visible=1 opacity=255 box=(0, 0, 1024, 95.5493)"),
+              std::string::npos);
+    // The text window spans the screen's width above the lower band.
+    EXPECT_NE(dump.find("box=(30.72, 104.341, 962.56, 198.346) text=\"“Heeey! \?\?\?! Over here!”\""),
+              std::string::npos)
+        << dump;
+}
+
+TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
+    const std::string dir = prepareRun("resume", {"before_kill.script", "after_kill.script"});
+    engine::testing::TemporaryFolder data;
+    {
+        Ebrin first(dir + "/before_kill.script", data.path(), dir + "/before_log.txt");
+        ASSERT_TRUE(first.waitForLog("script: dump " + dir + "/before.txt")) << first.log();
+        ASSERT_TRUE(first.running()) << first.log();
+        first.killHard();
+    }
+    // What survived the kill: the snapshot taken just before the line on screen.
+    const std::string saved = settingsValue(data.path(), "auto_save");
+    EXPECT_NE(saved.find("<NovelScene scenarioID=\"2\" wordID=\"12\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<AudioEngine filename=\"asset/sound/bgm/or_milktea.m4a\"/>"), std::string::npos);
+
+    Ebrin second(dir + "/after_kill.script", data.path(), dir + "/after_log.txt");
+    ASSERT_EQ(second.exitStatus(), 0) << second.log();
+    const std::string log = second.log();
+    EXPECT_NE(log.find("restored (2, 12): stage [bg_shop:evening kaede:sad] "
+                       "music [asset/sound/bgm/or_milktea.m4a] loves [Kaede=1 Mio=2]"),
+              std::string::npos)
+        << log;
+
+    const std::string before = readFile(dir + "/before.txt");
+    const std::string after = readFile(dir + "/after.txt");
+    ASSERT_NE(before.find("text=\"“…Kaede, sorry. Could I borrow some of your candles?"), std::string::npos);
+    EXPECT_EQ(subtree(after, "WordLayer"), subtree(before, "WordLayer"));
+    EXPECT_EQ(subtree(after, "ImageLayer"), subtree(before, "ImageLayer"));
+    EXPECT_NE(subtree(after, "ImageLayer").find("/common/asset/image/chara/mio_face_troubled.webp\""),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace ebrin::app
