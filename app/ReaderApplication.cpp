@@ -18,6 +18,7 @@ bool ReaderApplication::applicationDidFinishLaunching() {
     // Requests carry the per-install secret: it exists before any is sent.
     initSecret();
     Director* director = Director::getInstance();
+    director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
     Scene* first = nullptr;
     if (!options_.scene.empty()) {

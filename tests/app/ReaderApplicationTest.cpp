@@ -32,11 +32,13 @@ protected:
 TEST_F(ReaderApplicationTest, LaunchMakesTheSecretSetsTheFrameRateLogsTheSearchPathsAndNeedsNoNetwork) {
     engine::FileUtils::getInstance()->setSearchPaths({EBRIN_PACKAGE_DIR});
     director()->setAnimationInterval(0.5);
+    director()->setDisplayStats(true);
     Options options;
     options.devMenu = true;
     ReaderApplication app(options);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(director()->getAnimationInterval(), 0.016666666666666666);
+    EXPECT_FALSE(director()->isDisplayStats());
     EXPECT_FALSE(Keychain::getKeyForIdentifier(keys::kSecretKey).empty());
     EXPECT_EQ(logs().count(EBRIN_PACKAGE_DIR), 1u);
     stepFrames(1);

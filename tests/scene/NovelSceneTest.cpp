@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/FileUtils.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Value.h"
 #include "engine/render/Label.h"
 #include "engine/render/Menu.h"
 #include "engine/render/Sprite.h"
@@ -436,6 +438,47 @@ TEST_F(NovelSceneTest, RestartingAtATimelinePointForgetsLaterScenarios) {
   EXPECT_EQ(scene->getSelectLayer(), nullptr);
   finishLine();
   EXPECT_EQ(text(), "First line.");
+}
+
+TEST_F(NovelSceneTest, TheOverlayTakesTheShownLinesCommentsFromTheStore) {
+  // Records as a download leaves them: "scenario_id" is the cursor's word id while the line shows.
+  for (int word : {2, 3, 3}) {
+    engine::Dictionary* record = engine::Dictionary::create();
+    record->setObject(engine::Integer::create(word), "scenario_id");
+    record->setObject(engine::String::create("0"), "language");
+    record->setObject(engine::String::create("note " + std::to_string(word)), "body");
+    CommentManager::sharedInstance()->addLocalComment(record);
+  }
+  open();
+  CommentLayer* overlay = scene->getCommentLayer();
+  EXPECT_EQ(overlay->getComments()->count(), 1u);
+  EXPECT_EQ(overlay->getLocalZOrder(), 9);
+  advance();
+  EXPECT_EQ(overlay->getCurrentWordId(), 3);
+  ASSERT_EQ(overlay->getComments()->count(), 2u);
+  // A finished download refreshes the line on screen.
+  CommentManager::sharedInstance()->getCommentArray()->removeAllObjects();
+  engine::NotificationCenter::getInstance()->postNotification(CommentManager::kDownloadFinished);
+  EXPECT_EQ(overlay->getComments()->count(), 0u);
+}
+
+TEST_F(NovelSceneTest, AClosingGalleryUnfreezesTheScene) {
+  open();
+  finishLine();
+  using Close = void (NovelScene::*)();
+  for (Close close : {&NovelScene::onAlbumClose, &NovelScene::onTimelineClose, &NovelScene::onLineupClose}) {
+    scene->setAutoMode(true);
+    scene->freeze(true);  // what opening a gallery from the menu does
+    stepSeconds(3);
+    EXPECT_EQ(cursor()->getWordID(), 2);
+    tap(kStage);
+    EXPECT_EQ(cursor()->getWordID(), 2);
+    (scene->*close)();
+    EXPECT_FALSE(scene->isFrozen());
+    EXPECT_TRUE(scene->isAutoMode());
+    EXPECT_TRUE(scene->isTouchEnabled());
+    scene->setAutoMode(false);
+  }
 }
 
 }  // namespace
