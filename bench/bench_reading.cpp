@@ -5,13 +5,10 @@
 // in the chapter and with both; and the snapshot round trip of a resume.
 #include <benchmark/benchmark.h>
 
-#include <ftw.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "BenchFolder.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -33,8 +30,6 @@
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 // The lines of chapter 1 that a run goes through before starting over.
 constexpr int kLinesPerRound = 18;
 
@@ -44,16 +39,9 @@ class ReadingFixture {
  public:
   ReadingFixture(int savedPoints, int comments) {
     engine::setLogLevel(engine::LogLevel::Warning);
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/ebrin-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) std::abort();
-    folder_ = buffer.data();
-
     engine::FileUtils::getInstance()->setSearchPaths({EBRIN_PACKAGE_DIR});
-    engine::FileUtils::getInstance()->setWritablePath(folder_);
-    engine::SettingsStore::getInstance()->open(folder_ + "/settings.db");
+    engine::FileUtils::getInstance()->setWritablePath(folder_.path());
+    engine::SettingsStore::getInstance()->open(folder_.path() + "/settings.db");
     ebrin::Babel::getInstance()->setLanguage(ebrin::Lang::English);
     engine::Director* director = engine::Director::getInstance();
     director->setClock(std::make_unique<engine::VirtualClock>());
@@ -80,7 +68,6 @@ class ReadingFixture {
     ebrin::Watchdog::destroyInstance();
     ebrin::Babel::destroyInstance();
     engine::SettingsStore::destroyInstance();
-    ::nftw(folder_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
   }
 
   ebrin::NovelScene* scene() const { return scene_; }
@@ -114,7 +101,7 @@ class ReadingFixture {
     }
   }
 
-  std::string folder_;
+  bench::TemporaryFolder folder_;
   ebrin::NovelScene* scene_ = nullptr;
   std::string start_;
 };

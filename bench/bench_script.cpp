@@ -3,15 +3,13 @@
 // document) and saving a timeline point when many are saved already.
 #include <benchmark/benchmark.h>
 
-#include <ftw.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engine/core/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "io/Babel.h"
@@ -20,21 +18,13 @@
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 // A package and a settings store in a temporary folder.
 class PackageFixture {
  public:
   PackageFixture() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/ebrin-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) std::abort();
-    folder_ = buffer.data();
     engine::SettingsStore::destroyInstance();
-    engine::SettingsStore::getInstance()->open(folder_ + "/settings.db");
-    engine::FileUtils::getInstance()->setSearchPaths({folder_ + "/package"});
+    engine::SettingsStore::getInstance()->open(folder_.path() + "/settings.db");
+    engine::FileUtils::getInstance()->setSearchPaths({folder_.path() + "/package"});
     ebrin::Babel::getInstance()->setLanguage(ebrin::Lang::English);
   }
   ~PackageFixture() {
@@ -42,18 +32,17 @@ class PackageFixture {
     ebrin::TimeLine::destroyInstance();
     ebrin::Babel::destroyInstance();
     engine::SettingsStore::destroyInstance();
-    ::nftw(folder_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
   }
 
   // `path` under a locale folder ("en/…") or the shared one ("common/…").
   void write(const std::string& path, const std::string& content) {
-    const std::filesystem::path file = folder_ + "/package/" + path;
+    const std::filesystem::path file = folder_.path() + "/package/" + path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
   }
 
  private:
-  std::string folder_;
+  bench::TemporaryFolder folder_;
 };
 
 struct Novel {

@@ -2,12 +2,9 @@
 // resume snapshot written and flushed) and for the larger stored documents.
 #include <benchmark/benchmark.h>
 
-#include <ftw.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
-#include <vector>
+
+#include "BenchFolder.h"
 
 #include "engine/store/SettingsStore.h"
 
@@ -15,34 +12,23 @@ namespace {
 
 using engine::SettingsStore;
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 // A fresh store in a temporary folder, with `others` unrelated keys present.
 class StoreFixture {
 public:
     explicit StoreFixture(int others) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/ebrin-bench-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) == nullptr) std::abort();
-        folder_ = buffer.data();
         SettingsStore::destroyInstance();
-        store()->open(folder_ + "/settings.db");
+        store()->open(folder_.path() + "/settings.db");
         for (int i = 0; i < others; ++i) {
             store()->setStringForKey("key" + std::to_string(i), std::string(64, 'v'));
             store()->setIntegerForKey("int" + std::to_string(i), i);
         }
         store()->flush();
     }
-    ~StoreFixture() {
-        SettingsStore::destroyInstance();
-        ::nftw(folder_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
+    ~StoreFixture() { SettingsStore::destroyInstance(); }
     SettingsStore* store() { return SettingsStore::getInstance(); }
 
 private:
-    std::string folder_;
+    bench::TemporaryFolder folder_;
 };
 
 void setAndFlush(benchmark::State& state, std::size_t bytes, int others) {
