@@ -4,6 +4,7 @@
 
 #include "engine/render/Sprite.h"
 #include "view/HitTest.h"
+#include "view/NeverEmpty.h"
 #include "view/TouchTravel.h"
 
 namespace ebrin {
@@ -88,28 +89,14 @@ void CheckButton::setChecked(bool value) {
 }
 
 void CheckButton::setOnCheckChangedHandler(CheckChangedHandler handler) {
-  if (handler) {
-    onCheckChangedHandler = std::move(handler);
-  } else {
-    removeOnCheckChangedHandler();
-  }
+  onCheckChangedHandler = neverEmpty(std::move(handler));
 }
 
-void CheckButton::removeOnCheckChangedHandler() {
-  onCheckChangedHandler = [](bool) {};
-}
+void CheckButton::removeOnCheckChangedHandler() { onCheckChangedHandler = neverEmpty(CheckChangedHandler()); }
 
-void CheckButton::setOnTapHandler(TapHandler handler) {
-  if (handler) {
-    onTapHandler = std::move(handler);
-  } else {
-    removeOnTapHandler();
-  }
-}
+void CheckButton::setOnTapHandler(TapHandler handler) { onTapHandler = neverEmpty(std::move(handler)); }
 
-void CheckButton::removeOnTapHandler() {
-  onTapHandler = [](engine::Touch*, engine::Node*) {};
-}
+void CheckButton::removeOnTapHandler() { onTapHandler = neverEmpty(TapHandler()); }
 
 bool CheckButton::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (!isShownOnScreen(this) || !isHit(this, touch)) {

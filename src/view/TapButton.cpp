@@ -5,6 +5,7 @@
 
 #include "engine/render/Sprite.h"
 #include "view/HitTest.h"
+#include "view/NeverEmpty.h"
 #include "view/TouchTravel.h"
 
 namespace ebrin {
@@ -54,17 +55,9 @@ void TapButton::release() {
   pressedNode->setVisible(false);
 }
 
-void TapButton::setOnTapHandler(TapHandler handler) {
-  if (handler) {
-    onTapHandler = std::move(handler);
-  } else {
-    removeOnTapHandler();
-  }
-}
+void TapButton::setOnTapHandler(TapHandler handler) { onTapHandler = neverEmpty(std::move(handler)); }
 
-void TapButton::removeOnTapHandler() {
-  onTapHandler = [](engine::Touch*, engine::Node*) {};
-}
+void TapButton::removeOnTapHandler() { onTapHandler = neverEmpty(TapHandler()); }
 
 bool TapButton::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (!isShownOnScreen(this) || !isHit(this, touch)) {
