@@ -33,7 +33,10 @@ bool ReaderApplication::applicationDidFinishLaunching() {
             return false;
         }
     } else if (!options_.devMenu) {
+        // The title screen opens the novel when there is one; without it the
+        // reader goes straight to the story.
         first = SceneRegistry::getInstance().create("title");
+        if (!first) first = SceneRegistry::getInstance().create("novel");
     }
     if (!first) first = DevMenuScene::create();
     if (!first) return false;

@@ -26,7 +26,8 @@ TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
                    "dump tree.txt\n"
                    "screenshot menu.png\n"
                    "quit\n"
-                   "expect-log never reached\n"),
+                   "expect-log never reached\n",
+                   {"--dev-menu"}),
               0);
     const std::string tree = readFile(folder.file("tree.txt"));
     EXPECT_NE(tree.find("DevMenuScene"), std::string::npos);
@@ -41,7 +42,7 @@ TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
 }
 
 TEST_F(ScriptedRunTest, FramesKeepTheRequestedSize) {
-    ASSERT_EQ(play("dump tree.txt\n", {"--size", "1024x768"}), 0);
+    ASSERT_EQ(play("dump tree.txt\n", {"--dev-menu", "--size", "1024x768"}), 0);
     EXPECT_NE(readFile(folder.file("tree.txt")).find("DevMenuScene tag=-1 z=0 pos=(0, 0) scale=(1, 1) visible=1 opacity=255 box=(0, 0, 1024, 768)"),
               std::string::npos);
 }
