@@ -23,6 +23,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   python3 python3-pil sox
+  xvfb xauth
 )
 
 install_missing() {
