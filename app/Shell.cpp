@@ -21,6 +21,7 @@
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
 #include "io/Watchdog.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "scene/Comment/CommentManager.h"
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
@@ -301,12 +302,22 @@ int run(const Options& o) {
         return 1;
     }
 
+    // A headless or scripted run has nobody to show a page to: it names the page
+    // in the log instead (without the query, which may carry the reader's secret).
+    if (o.headless || !o.script.empty()) {
+        platform::desktop::setUrlOpener([](const std::string& url) {
+            log("web view: %s", url.substr(0, url.find('?')).c_str());
+            return true;
+        });
+    }
+
     int status = 0;
     {
         // The engine goes down before the renderer, also when a scene throws.
         struct Teardown {
             server::EmbeddedServer& server;
             ~Teardown() {
+                platform::desktop::setUrlOpener(nullptr);
                 Director::getInstance()->setRenderer(nullptr);
                 // Requests in flight are aborted; none of their handlers may outlive the scenes.
                 HttpClient::destroyInstance();
