@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/testing/EngineTest.h"
+#include "support/LoopbackServer.h"
 
 namespace ebrin {
 namespace {
@@ -57,8 +58,7 @@ class BushoTest : public engine::testing::EngineTest {
 
   void TearDown() override {
     engine::HttpClient::destroyInstance();
-    server_.stop();
-    thread_.join();
+    testing::stopLoopbackServer(server_, thread_);
     EngineTest::TearDown();
   }
 

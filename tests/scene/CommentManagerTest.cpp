@@ -13,6 +13,7 @@
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/PackageTest.h"
 #include "server/EmbeddedServer.h"
+#include "support/LoopbackServer.h"
 
 namespace ebrin {
 namespace {
@@ -191,8 +192,7 @@ class CommentAnswerTest : public CommentStoreTest {
   }
   void TearDown() override {
     CommentStoreTest::TearDown();
-    server_.stop();
-    thread_.join();
+    testing::stopLoopbackServer(server_, thread_);
   }
 
   void answer(int status, const std::string& body) {

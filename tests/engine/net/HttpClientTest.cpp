@@ -12,6 +12,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "engine/testing/EngineTest.h"
+#include "support/LoopbackServer.h"
 
 namespace engine {
 namespace {
@@ -91,8 +92,7 @@ class HttpClientTest : public testing::EngineTest {
   void TearDown() override {
     releaseSilent();
     EngineTest::TearDown();  // destroys the client before the server goes
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
+    ebrin::testing::stopLoopbackServer(server_, thread_);
   }
 
   std::string url(const std::string& path) const {
