@@ -20,15 +20,8 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
-#include "io/Watchdog.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "scene/Comment/CommentManager.h"
-#include "scene/NovelScene/Album.h"
-#include "scene/NovelScene/AudioEngine.h"
-#include "scene/NovelScene/DefinitionDataManager.h"
-#include "scene/NovelScene/ScenarioLuaEngine.h"
-#include "scene/NovelScene/ScriptDataManager.h"
-#include "scene/NovelScene/TimeLine.h"
+#include "scene/Singletons.h"
 #include "server/EmbeddedServer.h"
 
 #include <CLI/CLI.hpp>
@@ -60,15 +53,7 @@ Lang langForCode(const std::string& code) {
 // The core's singletons belong to one run: a later run in the same process
 // (the in-process tests) starts from its own data folder.
 void resetCore() {
-    ScriptDataManager::destroyInstance();
-    ScenarioLuaEngine::destroyInstance();
-    TimeLine::destroyInstance();
-    Album::destroyInstance();
-    CommentManager::destroyInstance();
-    DefinitionDataManager::destroyInstance();
-    ebrin::AudioEngine::destroyInstance();
-    Babel::destroyInstance();
-    Watchdog::destroyInstance();
+    destroyCoreSingletons();
     SettingsStore::destroyInstance();
 }
 

@@ -18,15 +18,9 @@
 #include "engine/store/SettingsStore.h"
 #include "io/Babel.h"
 #include "io/ConfigCenter.h"
-#include "io/Watchdog.h"
 #include "scene/Comment/CommentManager.h"
-#include "scene/NovelScene/Album.h"
-#include "scene/NovelScene/AudioEngine.h"
-#include "scene/NovelScene/DefinitionDataManager.h"
 #include "scene/NovelScene/NovelScene.h"
-#include "scene/NovelScene/ScenarioLuaEngine.h"
-#include "scene/NovelScene/ScriptDataManager.h"
-#include "scene/NovelScene/TimeLine.h"
+#include "scene/Singletons.h"
 
 namespace {
 
@@ -58,15 +52,7 @@ class ReadingFixture {
 
   ~ReadingFixture() {
     engine::Director::destroyInstance();
-    ebrin::ScriptDataManager::destroyInstance();
-    ebrin::ScenarioLuaEngine::destroyInstance();
-    ebrin::TimeLine::destroyInstance();
-    ebrin::Album::destroyInstance();
-    ebrin::CommentManager::destroyInstance();
-    ebrin::DefinitionDataManager::destroyInstance();
-    ebrin::AudioEngine::destroyInstance();
-    ebrin::Watchdog::destroyInstance();
-    ebrin::Babel::destroyInstance();
+    ebrin::destroyCoreSingletons();
     engine::SettingsStore::destroyInstance();
   }
 

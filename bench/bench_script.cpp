@@ -15,6 +15,7 @@
 #include "io/Babel.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TimeLine.h"
+#include "scene/Singletons.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ class PackageFixture {
     ebrin::Babel::getInstance()->setLanguage(ebrin::Lang::English);
   }
   ~PackageFixture() {
-    ebrin::ScriptDataManager::destroyInstance();
-    ebrin::TimeLine::destroyInstance();
-    ebrin::Babel::destroyInstance();
+    ebrin::destroyCoreSingletons();
     engine::SettingsStore::destroyInstance();
   }
 

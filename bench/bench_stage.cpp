@@ -14,9 +14,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/store/SettingsStore.h"
-#include "io/Babel.h"
-#include "scene/NovelScene/DefinitionDataManager.h"
 #include "scene/NovelScene/ImageLayer.h"
+#include "scene/Singletons.h"
 
 namespace {
 
@@ -42,8 +41,7 @@ class Stage {
     scene_.reset();
     engine::Director::destroyInstance();
     engine::AutoreleasePool::instance().drain();
-    ebrin::DefinitionDataManager::destroyInstance();
-    ebrin::Babel::destroyInstance();
+    ebrin::destroyCoreSingletons();
     engine::SettingsStore::destroyInstance();
     engine::FileUtils::destroyInstance();
     fs::remove_all(folder_);

@@ -1,0 +1,27 @@
+#include "scene/Singletons.h"
+
+#include "io/Babel.h"
+#include "io/Watchdog.h"
+#include "scene/Comment/CommentManager.h"
+#include "scene/NovelScene/Album.h"
+#include "scene/NovelScene/AudioEngine.h"
+#include "scene/NovelScene/DefinitionDataManager.h"
+#include "scene/NovelScene/ScenarioLuaEngine.h"
+#include "scene/NovelScene/ScriptDataManager.h"
+#include "scene/NovelScene/TimeLine.h"
+
+namespace ebrin {
+
+void destroyCoreSingletons() {
+  ScriptDataManager::destroyInstance();
+  ScenarioLuaEngine::destroyInstance();
+  TimeLine::destroyInstance();
+  Album::destroyInstance();
+  CommentManager::destroyInstance();
+  DefinitionDataManager::destroyInstance();
+  AudioEngine::destroyInstance();
+  Babel::destroyInstance();
+  Watchdog::destroyInstance();
+}
+
+}  // namespace ebrin
