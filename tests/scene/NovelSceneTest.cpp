@@ -42,15 +42,6 @@ const Vec2 kStage(100, 560);
 
 class NovelSceneTest : public testing::ScenePackageTest {
  protected:
-  void TearDown() override {
-    ScenePackageTest::TearDown();
-    ScriptDataManager::destroyInstance();
-    ScenarioLuaEngine::destroyInstance();
-    TimeLine::destroyInstance();
-    Album::destroyInstance();
-    CommentManager::destroyInstance();
-  }
-
   NovelScene* open() {
     scene = NovelScene::create();
     runScene(scene);

@@ -30,12 +30,6 @@ class SelectLayerTest : public testing::ScenePackageTest {
     ScenePackageTest::SetUp();
     scene = runScene();
   }
-  void TearDown() override {
-    ScenePackageTest::TearDown();
-    ScriptDataManager::destroyInstance();
-    ScenarioLuaEngine::destroyInstance();
-    CommentManager::destroyInstance();
-  }
 
   TextMenuItem* addButton(int* calls) {
     auto* label = engine::Label::createWithSystemFont("Go", "Arial", 33, engine::Size(),
