@@ -88,8 +88,12 @@ SettingsStore::~SettingsStore() { close(); }
 bool SettingsStore::open(const std::string& path) {
     close();
     triedDefault_ = true;
-    if (openAt(path)) return true;
-    // Not a store (or a broken one): keep the file for inspection and begin afresh.
+    bool notAStore = false;
+    if (openAt(path, &notAStore)) return true;
+    // A store that is locked, unreadable for now or on a full disk stays
+    // where it is: only a file that is not a store (or a broken one) is
+    // kept aside for inspection while a fresh store begins.
+    if (!notAStore) return false;
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".corrupt-%lld", static_cast<long long>(std::time(nullptr)));
     const std::string aside = path + suffix;
@@ -101,23 +105,21 @@ bool SettingsStore::open(const std::string& path) {
     std::remove((path + "-shm").c_str());
     logError("SettingsStore: %s is not a settings store; moved it to %s and started a new one", path.c_str(),
              aside.c_str());
-    return openAt(path);
+    return openAt(path, &notAStore);
 }
 
-bool SettingsStore::openAt(const std::string& path) {
+bool SettingsStore::openAt(const std::string& path, bool* notAStore) {
     if (!makePrivate(path)) return false;
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        logFailure("open");
-        close();
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
     path_ = path;
-    if (!prepareSchema()) {
-        close();
-        return false;
-    }
-    return true;
+    const bool opened =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (opened) sqlite3_busy_timeout(db_, 2000);
+    if (opened && prepareSchema()) return true;
+    if (!opened) logFailure("open");
+    const int code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
+    *notAStore = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    close();
+    return false;
 }
 
 bool SettingsStore::prepareSchema() {

@@ -18,7 +18,9 @@ namespace engine {
 // value before or after the commit, never a broken file). The file and its
 // folder are private to the user (0600, 0700): the per-install secret lives
 // here. A file that is not a settings store is moved aside (the name gains
-// ".corrupt-<time>") with a log line, and a fresh store starts.
+// ".corrupt-<time>") with a log line, and a fresh store starts; a store that
+// only cannot be opened now (locked by another process, a disk error) is
+// left as it is.
 //
 // Main thread only. `getInstance()` opens the default file,
 // <writable path>/settings.db, on first use unless `open` chose another.
@@ -59,7 +61,9 @@ private:
     SettingsStore() = default;
     ~SettingsStore();
 
-    bool openAt(const std::string& path);
+    // False when no store could be opened; *notAStore tells whether the file
+    // itself is to blame (not a database, or a broken one).
+    bool openAt(const std::string& path, bool* notAStore);
     bool prepareSchema();
     void ensureOpen();
     bool beginIfNeeded();

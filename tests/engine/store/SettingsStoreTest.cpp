@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -131,6 +132,27 @@ TEST_F(SettingsStoreTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) 
         found = true;
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsLeftInPlace) {
+    store()->setIntegerForKey("kPointKey", 1000);
+    ASSERT_TRUE(store()->flush());
+    SettingsStore::destroyInstance();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "INSERT OR REPLACE INTO settings VALUES ('held', 1, 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_FALSE(store()->open(path()));
+    EXPECT_FALSE(logs().contains("not a settings store"));
+    EXPECT_EQ(store()->getIntegerForKey("kPointKey", 900), 900);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    reopen();
+    EXPECT_EQ(store()->getIntegerForKey("kPointKey", 900), 1000);
 }
 
 TEST_F(SettingsStoreTest, AnUnusablePathIsReportedAndNothingCrashes) {
