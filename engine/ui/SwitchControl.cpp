@@ -87,12 +87,13 @@ void SwitchControl::slideTo(float target) {
     if (isScheduled(kSlideKey)) unschedule(kSlideKey);
     return;
   }
-  // A full slide takes kSlideDuration; a part of one, its part.
-  const float duration = kSlideDuration * std::abs(slideTarget_ - slideFrom_);
+  // A full slide takes kSlideDuration; a part of one, its part. Kept in a
+  // member: a slide that turns another one round keeps the scheduled callback.
+  slideDuration_ = kSlideDuration * std::abs(slideTarget_ - slideFrom_);
   schedule(
-      [this, duration](float dt) {
+      [this](float dt) {
         slideTime_ += dt;
-        const float t = std::min(1.0f, slideTime_ / duration);
+        const float t = std::min(1.0f, slideTime_ / slideDuration_);
         placeThumb(slideFrom_ + (slideTarget_ - slideFrom_) * t);
         if (t >= 1.0f) unschedule(kSlideKey);
       },

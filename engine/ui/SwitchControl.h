@@ -58,6 +58,7 @@ class SwitchControl : public Control {
   float slideFrom_ = 0.0f;
   float slideTarget_ = 0.0f;
   float slideTime_ = 0.0f;
+  float slideDuration_ = 0.0f;
 };
 
 }  // namespace engine

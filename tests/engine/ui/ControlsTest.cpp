@@ -122,6 +122,15 @@ TEST_F(ControlsTest, SwitchSetWithoutAnimationJumpsWithAnimationSlides) {
 
   control->setOn(true, true);  // no change, no event
   EXPECT_EQ(events.values, (std::vector<float>{0.0f, 1.0f}));
+
+  // Turned back a quarter of the way, the thumb takes a quarter of a slide home.
+  control->setOn(false, true);
+  stepFrames(3);
+  EXPECT_NEAR(control->getThumbPosition(), 0.75f, 1e-4f);
+  control->setOn(true, true);
+  stepFrames(4);
+  EXPECT_FLOAT_EQ(control->getThumbPosition(), 1.0f);
+  EXPECT_FALSE(control->isAnimating());
 }
 
 TEST_F(ControlsTest, SwitchTogglesOnATapAndTakesTheNearerSideAfterADrag) {
