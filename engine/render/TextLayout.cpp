@@ -166,6 +166,14 @@ TextLayout layoutText(const std::string& input, const TextStyle& style) {
     const auto& faces = *layout.faces;
     const int o = layout.outline;
 
+    // Without a single usable face nothing can be measured or drawn (the
+    // library has said so in the log): the text shows as nothing.
+    if (faces.empty()) {
+        layout.width = static_cast<int>(std::ceil(style.boxWidth));
+        layout.height = static_cast<int>(std::ceil(style.boxHeight));
+        return layout;
+    }
+
     const std::string text = sanitizeUtf8(input);
 
     // Characters, their faces and advances.
@@ -177,16 +185,14 @@ TextLayout layoutText(const std::string& input, const TextStyle& style) {
         char32_t cp = 0;
         const int len = decodeOne(text, i, cp);
         Char c{cp, static_cast<int>(i), static_cast<int>(i) + len, 0, 0};
-        if (!faces.empty()) {
-            c.face = chooseFace(cp, faces, previous);
-            previous = c.face;
-            if (!isInvisible(cp)) {
-                used[c.face] = true;
-                if (TTF_Font* f = library.font(faces[c.face], style.size)) {
-                    int advance = 0;
-                    if (TTF_GlyphMetrics32(f, cp == '\t' ? U' ' : cp, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
-                        c.advance = advance;
-                }
+        c.face = chooseFace(cp, faces, previous);
+        previous = c.face;
+        if (!isInvisible(cp)) {
+            used[c.face] = true;
+            if (TTF_Font* f = library.font(faces[c.face], style.size)) {
+                int advance = 0;
+                if (TTF_GlyphMetrics32(f, cp == '\t' ? U' ' : cp, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+                    c.advance = advance;
             }
         }
         chars.push_back(c);

@@ -1,6 +1,7 @@
 // Line breaking, font fallback, strokes and box alignment of text layout.
 #include "engine/render/TextLayout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,6 +153,24 @@ TEST_F(TextLayoutTest, EmptyTextHasNoLinesAndNoSizeUnlessBoxed) {
     EXPECT_TRUE(boxed.lines.empty());
     EXPECT_EQ(boxed.width, 50);
     EXPECT_EQ(boxed.height, 40);
+}
+
+TEST_F(TextLayoutTest, WithoutAnyInstalledFontTextShowsAsNothing) {
+    // A machine whose fonts are none that can be drawn: an empty configuration.
+    FcConfig* installed = FcConfigReference(FcConfigGetCurrent());
+    FcConfig* empty = FcConfigCreate();
+    ASSERT_TRUE(FcConfigSetCurrent(empty));
+    FcConfigDestroy(empty);  // the current configuration holds it now
+    FontLibrary::getInstance().clear();
+    const TextLayout layout = layoutText("no font \xe3\x81\x82", style(20, 50, 40));
+    const SurfacePtr pixels = renderText(layout, SDL_Color{255, 255, 255, 255}, SDL_Color{0, 0, 0, 255});
+    FcConfigSetCurrent(installed);
+    FcConfigDestroy(installed);
+    FontLibrary::getInstance().clear();
+    EXPECT_TRUE(layout.lines.empty());
+    EXPECT_EQ(layout.width, 50);
+    EXPECT_TRUE(pixels);
+    EXPECT_FALSE(layoutText("back", style(20)).lines.empty());
 }
 
 TEST_F(TextLayoutTest, RenderedStrokeSurroundsTheFill) {
