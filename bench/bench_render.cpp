@@ -107,6 +107,22 @@ void BM_LabelCreation_Japanese(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelCreation_Japanese)->Unit(benchmark::kMicrosecond);
 
+// Laying a line out without drawing it: what each appended piece of a line
+// costs the text window.
+void BM_LayoutOnly_Japanese(benchmark::State& state) {
+    FontLibrary::getInstance().setLanguage("ja");
+    TextStyle style;
+    style.size = 27.35f;
+    style.boxWidth = 902.4f;
+    style.boxHeight = 186;
+    const std::string text =
+        "朝から雨が降り続いていた。駅の角にある小さな喫茶店は、ミルクティーと濡れた傘の匂いで暖かかった。"
+        "「いらっしゃいませ」と、彼女は静かに言った。";
+    for (auto _ : state) benchmark::DoNotOptimize(layoutText(text, style));
+    FontLibrary::getInstance().setLanguage("en");
+}
+BENCHMARK(BM_LayoutOnly_Japanese)->Unit(benchmark::kMicrosecond);
+
 // 10,000 frames of a scene in which nothing moves: the cost of a reader resting on a line.
 void BM_IdleScriptedRun_10000Frames(benchmark::State& state) {
     setLogLevel(LogLevel::Warning);

@@ -2,11 +2,17 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -133,12 +139,40 @@ const std::vector<FontFace>& FontLibrary::candidates(const std::string& family) 
     return candidates_.emplace(key, std::move(faces)).first->second;
 }
 
+const FontLibrary::MappedFile* FontLibrary::map(const std::string& file) {
+    if (auto it = files_.find(file); it != files_.end()) return &it->second;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    MappedFile mapped;
+    std::string reason = "empty file";
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        reason = std::strerror(errno);
+    } else if (st.st_size > 0) {
+        void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data != MAP_FAILED) {
+            mapped = MappedFile{data, static_cast<std::size_t>(st.st_size)};
+        } else {
+            reason = std::strerror(errno);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!mapped.data) {
+        logError("font: cannot read %s: %s", file.c_str(), reason.c_str());
+        return nullptr;
+    }
+    return &files_.emplace(file, mapped).first->second;
+}
+
 TTF_Font* FontLibrary::font(const FontFace& face, float size, int outline) {
     ensureTtf();
     const int steps = std::max(1, static_cast<int>(std::lround(size * kSizeSteps)));
     auto key = std::make_tuple(face.file, face.index, steps, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndexDPI(face.file.c_str(), steps, face.index, kDpi, kDpi);
+    TTF_Font* f = nullptr;
+    if (const MappedFile* file = map(face.file)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(file->data, static_cast<int>(file->size));
+        f = rw ? TTF_OpenFontIndexDPIRW(rw, /*freesrc=*/1, steps, face.index, kDpi, kDpi) : nullptr;
+    }
     if (!f) {
         logError("font: cannot open %s: %s", face.file.c_str(), TTF_GetError());
     } else if (outline > 0) {
@@ -152,6 +186,9 @@ void FontLibrary::clear() {
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     fonts_.clear();
+    // The faces that read from them are closed now.
+    for (auto& [file, mapped] : files_) ::munmap(mapped.data, mapped.size);
+    files_.clear();
     for (auto& [key, faces] : candidates_)
         for (auto& face : faces)
             if (face.charset) FcCharSetDestroy(face.charset);

@@ -7,6 +7,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -53,9 +54,18 @@ public:
 private:
     FontLibrary();
 
+    // A font file mapped into memory, shared by every size and outline opened
+    // from it: FreeType reads glyphs from memory instead of seeking in the file.
+    struct MappedFile {
+        void* data = nullptr;
+        std::size_t size = 0;
+    };
+    const MappedFile* map(const std::string& file);
+
     std::string language_ = "en";
     std::map<std::pair<std::string, std::string>, std::vector<FontFace>> candidates_;
     std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
+    std::map<std::string, MappedFile> files_;
 };
 
 // fontconfig's spelling of a language code ("zh-CN" → "zh-cn").
