@@ -53,19 +53,25 @@ private:
     std::vector<Ref*> draining_;
 };
 
-// The body of every `create()`: construct, run `init(args...)`, and hand the
-// object to the autorelease pool; when `init` fails the object is deleted and
-// nullptr returned.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+// The body of every `create()`: construct, run `initialise(object)`, and hand
+// the object to the autorelease pool; when it fails the object is deleted and
+// nullptr returned. For initialisers with their own names (initWithFile, …).
+template <class T, class Initialise>
+T* createAutoreleasedWith(Initialise&& initialise) {
     T* object = new (std::nothrow) T();
     if (object == nullptr) return nullptr;
-    if (!object->init(std::forward<Args>(args)...)) {
+    if (!initialise(*object)) {
         delete object;
         return nullptr;
     }
     object->autorelease();
     return object;
+}
+
+// The same with `init(args...)`.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    return createAutoreleasedWith<T>([&](T& object) { return object.init(std::forward<Args>(args)...); });
 }
 
 // Holds one reference to an engine object for as long as it lives.

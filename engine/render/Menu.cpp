@@ -10,13 +10,7 @@ Menu* Menu::create() { return createAutoreleased<Menu>(); }
 Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    Menu* menu = new (std::nothrow) Menu();
-    if (!menu || !menu->initWithArray(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createAutoreleasedWith<Menu>([&](Menu& menu) { return menu.initWithArray(items); });
 }
 
 bool Menu::init() { return initWithArray({}); }

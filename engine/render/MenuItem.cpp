@@ -34,13 +34,8 @@ void MenuItem::unselected() { selected_ = false; }
 void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
-    MenuItemSprite* item = new (std::nothrow) MenuItemSprite();
-    if (!item || !item->initWithNodes(normal, selected, disabled, callback)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleasedWith<MenuItemSprite>(
+        [&](MenuItemSprite& item) { return item.initWithNodes(normal, selected, disabled, callback); });
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
@@ -116,13 +111,8 @@ void MenuItemSprite::updateImagesVisibility() {
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, const Callback& callback) {
-    MenuItemImage* item = new (std::nothrow) MenuItemImage();
-    if (!item || !item->initWithFiles(normal, selected, disabled, callback)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleasedWith<MenuItemImage>(
+        [&](MenuItemImage& item) { return item.initWithFiles(normal, selected, disabled, callback); });
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& selected,

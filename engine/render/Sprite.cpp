@@ -14,23 +14,11 @@ std::string Sprite::resolve(const std::string& file) {
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
-    Sprite* sprite = new (std::nothrow) Sprite();
-    if (!sprite || !sprite->initWithFile(file)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleasedWith<Sprite>([&](Sprite& sprite) { return sprite.initWithFile(file); });
 }
 
 Sprite* Sprite::createWithTexture(const TexturePtr& texture) {
-    Sprite* sprite = new (std::nothrow) Sprite();
-    if (!sprite || !sprite->initWithTexture(texture)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleasedWith<Sprite>([&](Sprite& sprite) { return sprite.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithImageData(const void* bytes, std::size_t size) {

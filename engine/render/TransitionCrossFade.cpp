@@ -8,13 +8,7 @@
 namespace engine {
 
 TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
-    TransitionCrossFade* t = new (std::nothrow) TransitionCrossFade();
-    if (!t || !t->init(duration, scene)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return createAutoreleased<TransitionCrossFade>(duration, scene);
 }
 
 void TransitionCrossFade::update(float dt) {
