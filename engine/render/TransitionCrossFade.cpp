@@ -1,6 +1,5 @@
 #include "engine/render/TransitionCrossFade.h"
 
-#include "engine/core/Director.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <cmath>
@@ -9,12 +8,6 @@ namespace engine {
 
 TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
     return createAutoreleased<TransitionCrossFade>(duration, scene);
-}
-
-void TransitionCrossFade::update(float dt) {
-    TransitionScene::update(dt);
-    // Every frame of a cross-fade looks different even when neither scene moves.
-    Director::markFrameDirty();
 }
 
 void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentTransform) {

@@ -12,7 +12,6 @@ class TransitionCrossFade : public TransitionScene {
 public:
     static TransitionCrossFade* create(float duration, Scene* scene);
 
-    void update(float dt) override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     const char* getKind() const override { return "TransitionCrossFade"; }
 };
