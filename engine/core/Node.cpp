@@ -306,6 +306,12 @@ Rect Node::getBoundingBox() const {
 
 // --- Running state ----------------------------------------------------------------------
 
+bool Node::isVisibleOnStage() const {
+    for (const Node* node = this; node != nullptr; node = node->parent_)
+        if (!node->visible_) return false;
+    return running_;
+}
+
 template <class Fn>
 void Node::forEachChildSafely(Fn fn) {
     if (children_.empty()) return;

@@ -140,6 +140,9 @@ public:
 
     // --- Running state ------------------------------------------------------
     bool isRunning() const { return running_; }
+    // Running, and neither this node nor an ancestor hidden. Touch dispatch
+    // does not look at visibility: widgets that take touches ask this first.
+    bool isVisibleOnStage() const;
     // Called when the node joins the running scene (children after their parent).
     virtual void onEnter();
     // Called when the transition that brought the node in has finished (at

@@ -74,10 +74,8 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (tracking_ || !enabled_) return false;
     // A hidden menu, or one inside a hidden layer, takes no touches.
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
+    if (tracking_ || !enabled_ || !isVisibleOnStage()) return false;
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;
     tracking_ = true;

@@ -19,7 +19,7 @@ bool Control::init() {
   listener_ = TouchListener::create();
   listener_->setSwallowTouches(true);
   listener_->onTouchBegan = [this](Touch* t, Event* e) {
-    return enabled_ && isShownOnScreen() && onTouchBegan(t, e);
+    return enabled_ && isVisibleOnStage() && onTouchBegan(t, e);
   };
   listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
   listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
@@ -59,13 +59,6 @@ void Control::setEnabled(bool enabled) {
   enabled_ = enabled;
   highlighted_ = false;
   setColor(enabled ? Color3B::white() : kDimmed);
-}
-
-bool Control::isShownOnScreen() const {
-  for (const Node* node = this; node != nullptr; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-  }
-  return isRunning();
 }
 
 bool Control::isTouchInside(const Touch* touch) const {

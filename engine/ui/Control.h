@@ -52,7 +52,6 @@ class Control : public Node {
   virtual void onTouchEnded(Touch* touch, Event* event);
   virtual void onTouchCancelled(Touch* touch, Event* event);
   void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
-  bool isShownOnScreen() const;
 
  private:
   struct Entry {

@@ -112,13 +112,6 @@ bool ScrollView::isPointInView(const Vec2& worldPoint) const {
   return Rect(Vec2(), getViewSize()).containsPoint(local);
 }
 
-bool ScrollView::isShownOnScreen() const {
-  for (const Node* node = this; node != nullptr; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-  }
-  return isRunning();
-}
-
 Vec2 ScrollView::allowedDelta(const Vec2& delta) const {
   switch (direction_) {
     case Direction::Horizontal:
@@ -134,7 +127,7 @@ Vec2 ScrollView::allowedDelta(const Vec2& delta) const {
 // --- touches ---
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-  if (touchActive_ || !isShownOnScreen() || !isPointInView(touch->getLocation())) return false;
+  if (touchActive_ || !isVisibleOnStage() || !isPointInView(touch->getLocation())) return false;
   touchActive_ = true;
   touchStart_ = touch->getLocation();
   movedThisFrame_ = Vec2();

@@ -109,7 +109,6 @@ class ScrollView : public Layer {
   void stopMotion();
   void animateTo(const Vec2& offset, float seconds);
   void settle();
-  bool isShownOnScreen() const;
 
   Node* container_ = nullptr;  // a child, owned by the tree
   Direction direction_ = Direction::Both;
