@@ -61,36 +61,30 @@ void BM_FrameWithMoveTo(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithMoveTo)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// A scheduler update with many interval callbacks, most not due this frame.
-void BM_SchedulerIntervalCallbacks(benchmark::State& state) {
-    RefPtr<Scheduler> scheduler(Scheduler::create());
-    const auto count = static_cast<int>(state.range(0));
-    std::vector<int> targets(static_cast<std::size_t>(count));
-    long calls = 0;
-    for (int i = 0; i < count; ++i) {
-        const float interval = 0.05f + 0.001f * static_cast<float>(i % 100);
-        scheduler->schedule([&calls](float) { ++calls; }, &targets[static_cast<std::size_t>(i)], interval, false,
-                            "tick");
-    }
-    for (auto _ : state) scheduler->update(kFrame);
-    state.counters["calls/frame"] = benchmark::Counter(static_cast<double>(calls) / state.iterations());
-    state.SetItemsProcessed(state.iterations() * count);
-    AutoreleasePool::instance().drain();
-}
-BENCHMARK(BM_SchedulerIntervalCallbacks)->Arg(1000)->Unit(benchmark::kMicrosecond);
-
-// The same number of callbacks, every one due every frame.
-void BM_SchedulerEveryFrameCallbacks(benchmark::State& state) {
+// A scheduler update with range(0) callbacks, the i-th at interval(i).
+void runScheduler(benchmark::State& state, float (*interval)(int)) {
     RefPtr<Scheduler> scheduler(Scheduler::create());
     const auto count = static_cast<int>(state.range(0));
     std::vector<int> targets(static_cast<std::size_t>(count));
     long calls = 0;
     for (int i = 0; i < count; ++i)
-        scheduler->schedule([&calls](float) { ++calls; }, &targets[static_cast<std::size_t>(i)], 0.0f, false, "tick");
+        scheduler->schedule([&calls](float) { ++calls; }, &targets[static_cast<std::size_t>(i)], interval(i), false,
+                            "tick");
     for (auto _ : state) scheduler->update(kFrame);
-    benchmark::DoNotOptimize(calls);
+    state.counters["calls/frame"] = benchmark::Counter(static_cast<double>(calls) / state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
     AutoreleasePool::instance().drain();
+}
+
+// Many interval callbacks, most not due this frame.
+void BM_SchedulerIntervalCallbacks(benchmark::State& state) {
+    runScheduler(state, [](int i) { return 0.05f + 0.001f * static_cast<float>(i % 100); });
+}
+BENCHMARK(BM_SchedulerIntervalCallbacks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same number of callbacks, every one due every frame.
+void BM_SchedulerEveryFrameCallbacks(benchmark::State& state) {
+    runScheduler(state, [](int) { return 0.0f; });
 }
 BENCHMARK(BM_SchedulerEveryFrameCallbacks)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
