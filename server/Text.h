@@ -25,6 +25,9 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 // For text placed in HTML element content or a quoted attribute.
 std::string escapeHtml(std::string_view text);
 
+// The value of one hexadecimal digit (either case), or -1.
+int hexDigitValue(char c);
+
 // Percent-decoding of a query or form component; '+' is a space. Returns
 // nothing for a '%' not followed by two hex digits.
 std::optional<std::string> decodeComponent(std::string_view text);
