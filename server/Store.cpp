@@ -103,6 +103,8 @@ PRAGMA user_version = 1;
 constexpr const char* kUserVersion = "PRAGMA user_version";
 constexpr const char* kMetaGet = "SELECT value FROM meta WHERE key = ?1";
 constexpr const char* kMetaPut = "INSERT INTO meta(key, value) VALUES(?1, ?2)";
+// Hashed with the secret hash key and kept, so that a database is never read with another key.
+constexpr const char* kKeyCheckText = "ebrin-server secret hash key check";
 
 constexpr const char* kReaderByHash = "SELECT id, name, last_present_id FROM readers WHERE secret_hash = ?1";
 constexpr const char* kReaderIdByHash = "SELECT id FROM readers WHERE secret_hash = ?1";
@@ -184,6 +186,14 @@ void checkRate(Query query, std::int64_t now, std::int64_t intervalMs, int perHo
     if (perHour > 0 && count >= perHour) {
         throw Refusal(429, std::string("too many ") + what + " this hour", secondsUntil(oldest + kHourMs - now));
     }
+}
+
+std::optional<std::string> metaValue(Connection& c, const char* key) {
+    auto q = c.query(kMetaGet, key);
+    if (!q.step()) {
+        return std::nullopt;
+    }
+    return q.text(0);
 }
 
 std::int64_t windowStart(std::int64_t now, std::int64_t intervalMs) { return now - std::max(kHourMs, intervalMs); }
@@ -268,26 +278,39 @@ void Store::open() {
             }
             created_ = true;
         }
-        {
-            auto project = c.query(kMetaGet, "project_id");
-            const std::string owner = project.step() ? project.text(0) : std::string("(none)");
-            if (owner != options_.projectId) {
-                throw std::runtime_error("database " + database_.file().string() + " belongs to project " + owner +
-                                         ", not " + options_.projectId);
-            }
+        const std::string owner = metaValue(c, "project_id").value_or("(none)");
+        if (owner != options_.projectId) {
+            throw std::runtime_error("database " + database_.file().string() + " belongs to project " + owner +
+                                     ", not " + options_.projectId);
         }
+        std::string key;
         if (!options_.keyFile.empty()) {
-            return std::string();
+            key = SecretHasher::loadOrCreateKeyFile(options_.keyFile);
+        } else if (auto stored = metaValue(c, "secret_hash_key")) {
+            key = std::move(*stored);
+        } else {
+            key = SecretHasher::generateKey();
+            c.query(kMetaPut, "secret_hash_key", Blob{key}).run();
         }
-        auto stored = c.query(kMetaGet, "secret_hash_key");
-        if (stored.step()) {
-            return stored.text(0);
+        // Readers are found by the hash of their secret: under another key
+        // every one of them would be taken for a newcomer, their names and
+        // the presents already handed out forgotten.
+        const std::string check = SecretHasher(key).hash(kKeyCheckText);
+        if (const auto known = metaValue(c, "secret_hash_check")) {
+            if (*known != check) {
+                throw std::runtime_error(
+                    "database " + database_.file().string() + " was made with another secret hash key (" +
+                    (options_.keyFile.empty() ? std::string("name the key file it was made with")
+                                              : "key file " + options_.keyFile.string() +
+                                                    " is not its own, or it was made without one") +
+                    ")");
+            }
+        } else {
+            c.query(kMetaPut, "secret_hash_check", Blob{check}).run();
         }
-        std::string fresh = SecretHasher::generateKey();
-        c.query(kMetaPut, "secret_hash_key", Blob{fresh}).run();
-        return fresh;
+        return key;
     });
-    hasher_.emplace(options_.keyFile.empty() ? key : SecretHasher::loadOrCreateKeyFile(options_.keyFile));
+    hasher_.emplace(key);
 }
 
 std::int64_t Store::readerId(Connection& c, const std::string& secret) {

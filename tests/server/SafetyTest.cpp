@@ -99,6 +99,39 @@ TEST_F(ServerSafetyTest, AKeyFileIsCreatedPrivateAndKeepsReadersKnown) {
     EXPECT_THROW(startServer(), std::runtime_error);
 }
 
+TEST_F(ServerSafetyTest, ADatabaseIsNeverReadWithAnotherHashKey) {
+    startServer();
+    ASSERT_TRUE(start("reader").ok());
+    stopServer();
+
+    // A key file added later, another key file, or none where one was used:
+    // each would take every reader for a newcomer.
+    settings.keyFile = dir() / "new.key";
+    EXPECT_THROW(startServer(), std::runtime_error);
+    settings.keyFile.clear();
+    startServer();
+    EXPECT_EQ(start("reader").data().at("personal").at("first"), true) << "the refused starts changed nothing";
+    stopServer();
+
+    settings.database = dir() / "with-key.db";
+    settings.keyFile = dir() / "own.key";
+    startServer();
+    ASSERT_TRUE(start("reader").ok());
+    stopServer();
+    settings.keyFile = dir() / "new.key";
+    try {
+        startServer();
+        FAIL() << "opened with another key file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("was made with another secret hash key"), std::string::npos) << e.what();
+    }
+    settings.keyFile.clear();
+    EXPECT_THROW(startServer(), std::runtime_error);
+    settings.keyFile = dir() / "own.key";
+    startServer();
+    EXPECT_EQ(start("reader").data().at("personal").at("first"), true);
+}
+
 TEST_F(ServerSafetyTest, AChaptersCommentsAreFoundThroughAnIndex) {
     startServer();
     stopServer();
