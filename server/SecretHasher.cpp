@@ -80,6 +80,8 @@ std::string SecretHasher::loadOrCreateKeyFile(const std::filesystem::path& file)
         const bool written = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size());
         const bool closed = ::close(fd) == 0;
         if (!written || !closed) {
+            // A half-written key would stop every later start; without it the next one makes a new key.
+            ::unlink(file.c_str());
             throw std::runtime_error("cannot write " + where);
         }
     } else if (errno != EEXIST) {
