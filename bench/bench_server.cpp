@@ -1,6 +1,7 @@
 // The API server on loopback: requests per second and latency percentiles
 // of fetching a chapter's comments (with many comments stored in other
 // chapters) and of posting comments.
+#include "BenchFolder.h"
 #include "server/ApiServer.h"
 #include "server/Store.h"
 
@@ -9,11 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,8 @@ constexpr int kChapterComments = 20;
 class Environment {
 public:
     explicit Environment(int otherComments) {
-        std::random_device random;
-        dir_ = std::filesystem::temp_directory_path() / ("ebrin-bench-" + std::to_string(random()));
-        std::filesystem::create_directories(dir_);
         Settings settings;
-        settings.database = dir_ / "bench.db";
+        settings.database = folder_.path() + "/bench.db";
         settings.limits = {};
         settings.limits.commentIntervalMs = 0;
         settings.limits.commentsPerHour = 0;
@@ -51,12 +47,6 @@ public:
         }
         server_->store().add(data);
         url_ = server_->start();
-    }
-
-    ~Environment() {
-        server_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     const std::string& url() const { return url_; }
@@ -84,7 +74,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    bench::TemporaryFolder folder_;  // outlives the server
     std::unique_ptr<ApiServer> server_;
     std::string url_;
 };
