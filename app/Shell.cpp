@@ -254,9 +254,13 @@ int run(const Options& o) {
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
     fonts.setLanguage(langToLocale(Babel::getInstance()->getCurrentLanguage()));
 
-    // The API server: the one named, or our own on a free loopback port.
+    // The API server: the one named on the command line, else the one the
+    // build names, else our own on a free loopback port. Each run starts from
+    // the built-in value, so that no earlier run's server is taken over.
+    BuildSettings::reset();
+    if (!o.apiUrl.empty()) BuildSettings::setApiBaseUrl(o.apiUrl);
     server::EmbeddedServer embedded;
-    if (o.apiUrl.empty()) {
+    if (BuildSettings::apiBaseUrl().empty()) {
         server::EmbeddedServer::Options so;
         so.database = o.dataDir + "/server.db";
         so.staticDir = o.packageDir + "/lineup";
@@ -271,7 +275,6 @@ int run(const Options& o) {
         }
         log("API server: %s (embedded)", BuildSettings::apiBaseUrl().c_str());
     } else {
-        BuildSettings::setApiBaseUrl(o.apiUrl);
         log("API server: %s", BuildSettings::apiBaseUrl().c_str());
     }
 

@@ -110,6 +110,10 @@ TEST_F(ShellWiringTest, TheEmbeddedServerStartsUnlessAnotherIsNamed) {
                          {"--dev-menu", "--api-url", "http://127.0.0.1:9"}),
               0);
     EXPECT_FALSE(std::filesystem::exists(other.dataDir() + "/server.db"));
+
+    // The next run in this process does not inherit the server named before.
+    testing::RunEbrin third;
+    ASSERT_EQ(third.play("expect-log (embedded)\nquit\n", {"--dev-menu"}), 0);
 }
 
 }  // namespace
