@@ -89,7 +89,6 @@ bool Script::parse(const std::string& text, const std::string& baseDir, std::str
             std::istringstream args(rest);
             double v = 0;
             while (args >> v) command.numbers.push_back(v);
-            std::string extra;
             if (!args.eof() || static_cast<int>(command.numbers.size()) != shape->second.numbers) {
                 return fail(command.name + " takes " + std::to_string(shape->second.numbers) + " number" +
                             (shape->second.numbers == 1 ? "" : "s"));
