@@ -1,8 +1,22 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Only the cache holds it: no sprite shows it.
+bool unused(const TexturePtr& texture) { return texture.use_count() == 1; }
+
+std::size_t pixelBytes(const Texture& texture) {
+    return static_cast<std::size_t>(texture.surface()->pitch) * static_cast<std::size_t>(texture.height());
+}
+
+}  // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
@@ -10,7 +24,10 @@ TextureCache& TextureCache::getInstance() {
 }
 
 TexturePtr TextureCache::addImage(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.texture;
+    }
     DecodedImage image = decodeImageFile(path);
     ++loads_;
     if (!image) {
@@ -18,13 +35,33 @@ TexturePtr TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     TexturePtr texture = Texture::create(std::move(image.surface), path);
-    if (texture) textures_.emplace(path, texture);
+    if (!texture) return nullptr;
+    textures_.emplace(path, Entry{texture, ++uses_});
+    // Memory grows only here; the new picture is held by `texture` and stays.
+    trimUnused();
     return texture;
+}
+
+void TextureCache::trimUnused() {
+    std::vector<std::unordered_map<std::string, Entry>::iterator> idle;
+    std::size_t idleBytes = 0;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (!unused(it->second.texture)) continue;
+        idle.push_back(it);
+        idleBytes += pixelBytes(*it->second.texture);
+    }
+    if (idleBytes <= unusedBudget_) return;
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (auto& it : idle) {
+        if (idleBytes <= unusedBudget_) break;
+        idleBytes -= pixelBytes(*it->second.texture);
+        textures_.erase(it);
+    }
 }
 
 TexturePtr TextureCache::getTextureForKey(const std::string& path) const {
     auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
 }
 
 TexturePtr TextureCache::fromBytes(const void* bytes, std::size_t size, const std::string& name) {
@@ -38,7 +75,7 @@ TexturePtr TextureCache::fromBytes(const void* bytes, std::size_t size, const st
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.use_count() == 1)
+        if (unused(it->second.texture))
             it = textures_.erase(it);
         else
             ++it;

@@ -1,11 +1,14 @@
 #pragma once
 // One texture per picture file: however many sprites show a file, it is read
-// and decoded once. Pictures stay cached until purged (a scene change is the
-// natural moment) or until nothing but the cache holds them and
-// removeUnusedTextures() runs.
+// and decoded once. A picture nothing shows any more stays cached for a quick
+// return, within a budget: past it, the unused pictures asked for longest ago
+// are dropped as new ones load, so a long reading session does not keep every
+// picture it ever showed. The purges (removeUnusedTextures, removeAllTextures)
+// drop them at once.
 
 #include "engine/render/Texture.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +16,10 @@ namespace engine {
 
 class TextureCache {
 public:
+    // Bytes of pixels kept for pictures that nothing shows (about twenty
+    // full-screen pictures).
+    static constexpr std::size_t kDefaultUnusedBudget = std::size_t{64} << 20;
+
     static TextureCache& getInstance();
 
     // The texture of a file, loaded on first request. `path` is a full path
@@ -27,6 +34,9 @@ public:
     // have no path. nullptr, with the reason logged, on failure.
     static TexturePtr fromBytes(const void* bytes, std::size_t size, const std::string& name = "<bytes>");
 
+    void setUnusedBudget(std::size_t bytes) { unusedBudget_ = bytes; }
+    std::size_t getUnusedBudget() const { return unusedBudget_; }
+
     void removeUnusedTextures();
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
@@ -34,9 +44,19 @@ public:
     std::size_t loadCount() const { return loads_; }
 
 private:
+    struct Entry {
+        TexturePtr texture;
+        std::uint64_t lastUse = 0;
+    };
+
     TextureCache() = default;
-    std::unordered_map<std::string, TexturePtr> textures_;
+    // Drops the unused pictures asked for longest ago until the rest fit the budget.
+    void trimUnused();
+
+    std::unordered_map<std::string, Entry> textures_;
     std::size_t loads_ = 0;
+    std::uint64_t uses_ = 0;
+    std::size_t unusedBudget_ = kDefaultUnusedBudget;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/EngineTest.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,6 +59,34 @@ TEST(TextureCacheTest, LoadsEachPathOnceAndForgetsUnusedOnes) {
     b.reset();
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureForKey(kFixtures + "two_halves.webp"), nullptr);
+}
+
+TEST(TextureCacheTest, PicturesNothingShowsAreKeptWithinABudgetOldestFirst) {
+    testing::TemporaryFolder folder;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back(folder.file("picture" + std::to_string(i) + ".png"));
+        ASSERT_EQ(savePng(makeSurface(100, 100).get(), paths.back()), "");
+    }
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.setUnusedBudget(2 * 100 * 100 * 4);  // two of them
+    const auto kept = [&](int i) { return cache.getTextureForKey(paths[i]) != nullptr; };
+
+    TexturePtr shown = cache.addImage(paths[0]);
+    for (int i = 1; i <= 4; ++i) cache.addImage(paths[i]);  // each one shown and gone at once
+    EXPECT_TRUE(kept(0));  // still shown, whatever the budget
+    EXPECT_FALSE(kept(1));
+    EXPECT_TRUE(kept(2) && kept(3) && kept(4));
+
+    cache.addImage(paths[2]);  // asked for again: now the latest
+    cache.addImage(paths[5]);
+    EXPECT_TRUE(kept(2));
+    EXPECT_FALSE(kept(3));
+    EXPECT_TRUE(kept(0) && kept(4) && kept(5));
+
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+    cache.removeAllTextures();
 }
 
 TEST(Texture, AlphaMaskMergesRowsIntoRectangles) {
