@@ -76,11 +76,14 @@ void MusicStreamPlayer::fill(Uint8* stream, std::size_t len) {
 
   std::size_t written = 0;
   while (written < len) {
+    // Asked before reading: once the decoder has finished, a read sees all it
+    // wrote, so nothing it appended at the last moment is taken for the end.
+    const bool finished = pcm_->finished();
     const std::size_t got = pcm_->read(position_, scratch_.data() + written, len - written);
     position_ += got;
     written += got;
     if (got > 0) continue;
-    if (!pcm_->finished()) {
+    if (!finished) {
       buffering_ = true;  // the decoder is behind: silence until it is ahead again
       break;
     }
