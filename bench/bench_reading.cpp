@@ -1,8 +1,9 @@
 // What the reader pays per line on the sample novel: one advance of the
 // reading scene (the walk, the snapshot, the automatic save and its flush,
 // the timeline point and album writes, the comment look-up, and the line's
-// actions built), plain, with 100 saved timeline points, with 5,000 comments
-// in the chapter and with both; and the snapshot round trip of a resume.
+// actions built) for a reader with one album picture unlocked, plain, with
+// 100 saved timeline points, with 5,000 comments in the chapter and with both;
+// and the snapshot round trip of a resume.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,6 +42,8 @@ class ReadingFixture {
     director->setClock(std::make_unique<engine::VirtualClock>());
 
     ebrin::ConfigCenter::getInstance()->setTimeline(savedTimeline(savedPoints));
+    // A reader who has come this way before: the first album picture is theirs.
+    ebrin::ConfigCenter::getInstance()->setAlbumGallery("<unlocked s=\"2\" w=\"5\"/>\n");
     addComments(comments);
 
     scene_ = ebrin::NovelScene::create();
