@@ -128,10 +128,8 @@ void NovelScene::nextWord() {
   const int scenarioId = script->getScenarioID();
   const int wordId = script->getWordID();
   const std::string snapshot = getState();
-  TimeLine* timeline = TimeLine::getInstance();
-  if (timeline->isTimelinePoint(scenarioId, wordId)) {
-    timeline->saveNovelScene(scenarioId, wordId, snapshot);
-  }
+  // Stored only when (scenarioId, wordId) is a timeline point.
+  TimeLine::getInstance()->saveNovelScene(scenarioId, wordId, snapshot);
   saveSnapshot(snapshot);
   Album::getInstance()->unLock(scenarioId, wordId);
   // While the line is on screen the cursor is already one past it.
