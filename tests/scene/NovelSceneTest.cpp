@@ -453,6 +453,20 @@ TEST_F(NovelSceneTest, TheOverlayTakesTheShownLinesCommentsFromTheStore) {
   EXPECT_EQ(overlay->getComments()->count(), 0u);
 }
 
+TEST_F(NovelSceneTest, TheOverlayHearsDownloadsAgainOnceAScreenOverTheSceneIsGone) {
+  open();
+  director()->pushScene(engine::Scene::create());  // the picture viewer, say
+  stepFrames(1);
+  director()->popScene();
+  stepFrames(1);
+  engine::Dictionary* record = engine::Dictionary::create();
+  record->setObject(engine::Integer::create(2), "scenario_id");
+  record->setObject(engine::String::create("late"), "body");
+  CommentManager::sharedInstance()->addLocalComment(record);
+  engine::NotificationCenter::getInstance()->postNotification(CommentManager::kDownloadFinished);
+  EXPECT_EQ(scene->getCommentLayer()->getComments()->count(), 1u);
+}
+
 TEST_F(NovelSceneTest, AClosingGalleryUnfreezesTheScene) {
   open();
   finishLine();

@@ -14,10 +14,21 @@ bool CommentLayer::init() {
     return false;
   }
   comments_ = engine::Array::create();
-  engine::NotificationCenter::getInstance()->addObserver(this, CommentManager::kDownloadFinished,
-                                                         [this](engine::Ref* object) { firstCommentRead(object); });
+  observeDownloads();
   engine::log("CommentLayer Created");
   return true;
+}
+
+void CommentLayer::observeDownloads() {
+  engine::NotificationCenter::getInstance()->addObserver(this, CommentManager::kDownloadFinished,
+                                                         [this](engine::Ref* object) { firstCommentRead(object); });
+}
+
+void CommentLayer::onEnter() {
+  engine::Layer::onEnter();
+  // Back on the stage (the reading scene returns from a screen pushed over
+  // it): a download that finishes from now on is this line's again.
+  observeDownloads();
 }
 
 void CommentLayer::onExit() {

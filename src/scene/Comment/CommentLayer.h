@@ -8,13 +8,15 @@
 // line on screen, fetched from the comment store whenever the scene
 // advances (fetchCurrentComment with the word id the cursor holds while the
 // line is shown) and again when a download of the chapter's comments
-// finishes. This layer does not draw them yet: the flowing bar comes with
-// its own change, on top of the same entry points.
+// finishes, while the layer is on the stage. This layer does not draw them
+// yet: the flowing bar comes with its own change, on top of the same entry
+// points.
 class CommentLayer : public engine::Layer {
  public:
   static CommentLayer* create();
   bool init() override;
   ~CommentLayer() override;
+  void onEnter() override;
   void onExit() override;
 
   // Makes `wordId` the current line and takes its comments from the store.
@@ -29,6 +31,8 @@ class CommentLayer : public engine::Layer {
   const char* getKind() const override { return "CommentLayer"; }
 
  private:
+  void observeDownloads();
+
   ebrin::ObjPtr<engine::Array> comments_;
   int wordId_ = 0;
 };
