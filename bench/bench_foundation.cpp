@@ -3,14 +3,12 @@
 // executor, and the string helpers used on every line.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "common/StringUtil.h"
 #include "common/Url.h"
 #include "engine/core/FileUtils.h"
@@ -28,7 +26,6 @@ namespace fs = std::filesystem;
 class Package {
  public:
   Package() {
-    root_ = fs::temp_directory_path() / ("ebrin-bench-" + std::to_string(::getpid()));
     write("ja/ui/x.webp", "x");
     write("common/ui/y.webp", "y");
     std::string texts = "<texts>";
@@ -36,20 +33,18 @@ class Package {
       texts += "<text name=\"id" + std::to_string(i) + "\">text " + std::to_string(i) + "</text>";
     }
     write("common/text.xml", texts + "</texts>");
-    engine::FileUtils::getInstance()->setSearchPaths({root_.string()});
-    engine::SettingsStore::getInstance()->open((root_ / "settings.db").string());
+    engine::FileUtils::getInstance()->setSearchPaths({folder_.path()});
+    engine::SettingsStore::getInstance()->open(folder_.path() + "/settings.db");
   }
-  ~Package() {
-    engine::SettingsStore::destroyInstance();
-    fs::remove_all(root_);
-  }
+  ~Package() { engine::SettingsStore::destroyInstance(); }
 
  private:
   void write(const std::string& path, const std::string& content) {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << content;
+    const fs::path file = fs::path(folder_.path()) / path;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << content;
   }
-  fs::path root_;
+  bench::TemporaryFolder folder_;
 };
 
 // A file of the reader's language, and one found only under "common".
@@ -124,13 +119,14 @@ void BM_EncodeForm(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeForm);
 
-// Every API answer is parsed whole; a line's comment list is the largest.
+// Every API answer is parsed whole; a chapter's comment list is the largest.
+// Its members are strings, as the server sends them.
 void BM_ParseCommentAnswer(benchmark::State& state) {
   std::string body = R"({"result": true, "data": [)";
   for (int i = 0; i < state.range(0); ++i) {
     if (i > 0) body += ",";
-    body += R"({"id": )" + std::to_string(i) +
-            R"(, "scenario_id": 12, "language": 2, "body": "\u3053\u308c\u306f comment )" +
+    body += R"({"id": ")" + std::to_string(i) +
+            R"(", "scenario_id": "12", "language": "2", "body": "\u3053\u308c\u306f comment )" +
             std::to_string(i) + R"("})";
   }
   body += "]}";

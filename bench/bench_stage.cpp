@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <tinyxml2.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Ref.h"
@@ -19,16 +18,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The stage fixture package of the tests, a settings store in a temporary
 // folder, and a running scene holding one stage layer.
 class Stage {
  public:
   Stage() {
-    folder_ = fs::temp_directory_path() / ("ebrin-bench-stage-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    engine::SettingsStore::getInstance()->open((folder_ / "settings.db").string());
+    engine::SettingsStore::getInstance()->open(folder_.path() + "/settings.db");
     engine::FileUtils::getInstance()->setSearchPaths({std::string(EBRIN_SOURCE_DIR) + "/tests/fixtures/stage"});
     scene_ = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene_.get());
@@ -44,7 +39,6 @@ class Stage {
     ebrin::destroyCoreSingletons();
     engine::SettingsStore::destroyInstance();
     engine::FileUtils::destroyInstance();
-    fs::remove_all(folder_);
   }
 
   ebrin::ImageLayer* get() const { return stage_.get(); }
@@ -56,7 +50,7 @@ class Stage {
   }
 
  private:
-  fs::path folder_;
+  bench::TemporaryFolder folder_;
   engine::RefPtr<engine::Scene> scene_;
   engine::RefPtr<ebrin::ImageLayer> stage_;
 };
