@@ -13,6 +13,7 @@
 #include "io/SettingsKeys.h"
 #include "scene/NovelScene/ActionBuilder.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
+#include "scene/NovelScene/XmlText.h"
 
 namespace ebrin {
 
@@ -205,11 +206,7 @@ void ImageLayer::setLayersInfo(tinyxml2::XMLDocument* info) {
   }
 }
 
-std::string ImageLayer::getState() const {
-  tinyxml2::XMLPrinter printer;
-  getLayersInfo()->Print(&printer);
-  return printer.CStr();
-}
+std::string ImageLayer::getState() const { return printXml(*getLayersInfo()); }
 
 void ImageLayer::setState(const std::string& text) {
   tinyxml2::XMLDocument info(true, tinyxml2::PRESERVE_WHITESPACE);
