@@ -14,18 +14,13 @@ namespace {
 
 constexpr const char* kCollectionPath = "xml/collection.xml";
 
-const char* attributeOrEmpty(const tinyxml2::XMLElement& element, const char* name) {
-  const char* value = element.Attribute(name);
-  return value ? value : "";
-}
-
 // Pictures may stand at any depth, also inside one another.
 void collectPictures(const tinyxml2::XMLNode& parent, std::map<std::pair<int, int>, AlbumItem>* items) {
   for (const tinyxml2::XMLElement* element = parent.FirstChildElement(); element != nullptr;
        element = element->NextSiblingElement()) {
     if (std::strcmp(element->Name(), "quelt_share") == 0) {
       items->emplace(std::make_pair(element->IntAttribute("scenario_id", 0), element->IntAttribute("word_id", 0)),
-                     AlbumItem(attributeOrEmpty(*element, "thumbnail"), attributeOrEmpty(*element, "full"), false));
+                     AlbumItem(attributeOrEmpty(element, "thumbnail"), attributeOrEmpty(element, "full"), false));
     }
     collectPictures(*element, items);
   }

@@ -51,11 +51,6 @@ const char* const kAutoModeTimer = "scheduleFunc";
 // The auto mode at the moment of the last freeze, for the whole process.
 bool savedAutoMode = false;
 
-const char* attributeOrEmpty(const tinyxml2::XMLElement* element, const char* name) {
-  const char* value = element != nullptr ? element->Attribute(name) : nullptr;
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 NovelScene* NovelScene::create() { return engine::createAutoreleased<NovelScene>(); }

@@ -10,15 +10,11 @@
 #include "scene/NovelScene/ActionBuilder.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/ImageLayer.h"
+#include "scene/NovelScene/XmlText.h"
 
 namespace ebrin {
 
 namespace {
-
-const char* attributeOrEmpty(tinyxml2::XMLElement* element, const char* name) {
-  const char* value = element->Attribute(name);
-  return value ? value : "";
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -14,6 +14,11 @@ std::string printXml(const tinyxml2::XMLDocument& document) {
   return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
 }
 
+const char* attributeOrEmpty(const tinyxml2::XMLElement* element, const char* name) {
+  const char* value = element != nullptr ? element->Attribute(name) : nullptr;
+  return value != nullptr ? value : "";
+}
+
 XmlFile readXmlFile(const std::string& path) {
   XmlFile file;
   const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(path);

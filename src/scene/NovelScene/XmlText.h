@@ -5,7 +5,8 @@
 
 namespace tinyxml2 {
 class XMLDocument;
-}
+class XMLElement;
+}  // namespace tinyxml2
 
 namespace ebrin {
 
@@ -13,6 +14,9 @@ namespace ebrin {
 // unless the document has one. The stored texts (love values, timeline, album
 // flags) are this form.
 std::string printXml(const tinyxml2::XMLDocument& document);
+
+// The attribute's value; the empty text when the attribute or the element is missing.
+const char* attributeOrEmpty(const tinyxml2::XMLElement* element, const char* name);
 
 // A package document read whole through the engine's file access and parsed
 // with entities processed and whitespace preserved, so text keeps its spaces
