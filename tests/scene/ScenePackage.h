@@ -5,22 +5,17 @@
 
 #include <string>
 
-#include "engine/core/FileUtils.h"
-#include "engine/testing/EngineTest.h"
-#include "io/Babel.h"
+#include "scene/PackageTest.h"
 
 namespace ebrin::testing {
 
-inline std::string scenePackageDir() { return std::string(EBRIN_TEST_FIXTURES) + "/scene"; }
-
-// An engine test whose search path is the scene package (the language is
-// English, so "en/…" is tried before "common/…").
-class ScenePackageTest : public engine::testing::EngineTest {
+// A package test on the scene package (the language is English, so "en/…"
+// is tried before "common/…").
+class ScenePackageTest : public PackageTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::FileUtils::getInstance()->setSearchPaths({scenePackageDir()});
-    Babel::getInstance()->setLanguage(Lang::English);
+    PackageTest::SetUp();
+    useFixture("scene");
   }
 
   static std::string picture(const std::string& path) { return "common/" + path; }

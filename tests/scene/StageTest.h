@@ -7,21 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FileUtils.h"
 #include "engine/core/Scene.h"
-#include "engine/testing/EngineTest.h"
 #include "scene/NovelScene/ImageLayer.h"
 #include "scene/NovelScene/ObjectLayer.h"
+#include "scene/PackageTest.h"
 
 namespace ebrin::testing {
 
 // The stage fixture package (tests/fixtures/stage): a definition document with
 // the objects "hero" and "room", a few actions, three tiny pictures and a sound.
-class StageTest : public engine::testing::EngineTest {
+class StageTest : public PackageTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::FileUtils::getInstance()->setSearchPaths({std::string(EBRIN_TEST_FIXTURES) + "/stage"});
+    PackageTest::SetUp();
+    useFixture("stage");
   }
 
   // An element parsed from `xml`, alive as long as the test.
