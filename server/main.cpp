@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -69,16 +70,26 @@ int serve(Settings settings) {
     const std::string url = server.start();
     std::cout << "ebrin-server: listening on " << url << std::endl;
 
-    std::thread stopper([&server, &signals] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        if (signal != SIGUSR1) {
-            logLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
-            server.stop();
+    std::atomic<bool> ended{false};
+    std::thread stopper([&server, &signals, &ended] {
+        for (;;) {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            if (signal != SIGUSR1) {
+                logLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+                server.stop();
+                return;
+            }
+            // SIGUSR1 only wakes this thread once serving has ended; one sent
+            // from outside before that must not leave SIGTERM unanswered.
+            if (ended) {
+                return;
+            }
         }
     });
     server.wait();
     // The server may have ended by itself; wake the stopper either way.
+    ended = true;
     pthread_kill(stopper.native_handle(), SIGUSR1);
     stopper.join();
     server.stop();

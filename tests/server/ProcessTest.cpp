@@ -204,6 +204,16 @@ TEST(ServerProcessTest, AdministrationNeedsNoSql) {
     EXPECT_NE(out.find("no comment with id 1"), std::string::npos) << out;
 }
 
+TEST(ServerProcessTest, AStraySignalDoesNotTakeAwayTheOrderlyStop) {
+    TempDir dir;
+    Child server({"--db", (dir.path() / "live.db").string(), "--listen", "127.0.0.1:0", "--quiet"});
+    ASSERT_NE(server.waitFor("listening on http://").find("listening on"), std::string::npos) << server.errors();
+    ASSERT_EQ(kill(server.pid(), SIGUSR1), 0);
+    ASSERT_EQ(kill(server.pid(), SIGTERM), 0);
+    EXPECT_EQ(server.wait(), 0) << server.errors();
+    EXPECT_NE(server.errors().find("stopping on SIGTERM"), std::string::npos) << server.errors();
+}
+
 TEST(ServerProcessTest, SigtermLetsRequestsInFlightFinishAndClosesTheDatabase) {
     std::signal(SIGPIPE, SIG_IGN);
     TempDir dir;
