@@ -32,10 +32,6 @@ MIO = (62, 143, 214)
 READER = (63, 163, 122)
 
 
-def hexcolor(rgb):
-    return "#%02x%02x%02x" % rgb
-
-
 def mix(a, b, t):
     """Linear blend of two colours (alpha kept from a when present)."""
     out = tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
