@@ -16,11 +16,9 @@ public:
     void touchMove(const engine::Vec2& point);
     void touchUp(const engine::Vec2& point);
     void touchCancel();
-    bool touching() const { return touching_; }
 
     // The sideways tilt in g (−1 … 1); the reading goes out every frame.
     void setTilt(double x);
-    double tilt() const { return tiltX_; }
     // Left and right tilt keys held (the desktop's stand-in for a tilt sensor).
     void setTiltKeys(bool left, bool right);
 

@@ -59,7 +59,6 @@ public:
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;
-    bool isNull(int column) const;
 
 private:
     Connection* connection_;

@@ -15,7 +15,6 @@ public:
     // Throws Refusal (400) for a malformed escape or a repeated field.
     static Form parse(std::string_view encoded);
 
-    bool has(const std::string& key) const { return fields_.count(key) != 0; }
     std::optional<std::string> find(const std::string& key) const;
 
     // The checked readers below throw Refusal (400) naming the field.

@@ -276,7 +276,6 @@ void Store::open() {
             if (options_.seed) {
                 addAll(c, options_.seed(), nowMs());
             }
-            created_ = true;
         }
         const std::string owner = metaValue(c, "project_id").value_or("(none)");
         if (owner != options_.projectId) {

@@ -124,10 +124,6 @@ public:
     // std::runtime_error with a message fit for an operator.
     explicit Store(Options options);
 
-    // The schema was created by this open: the database is empty.
-    bool created() const { return created_; }
-    const std::string& projectId() const { return options_.projectId; }
-    const Limits& limits() const { return options_.limits; }
     std::int64_t nowMs() const;
 
     // The answers to the reader. Refusals (unknown reader, rate limits,
@@ -168,7 +164,6 @@ private:
     Options options_;
     Database database_;
     std::optional<SecretHasher> hasher_;
-    bool created_ = false;
 };
 
 // "1", "1.2", "2.0.13": up to four parts of up to nine digits.
