@@ -170,7 +170,22 @@ void EventDispatcher::deliver(Phase phase, int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
-    const std::vector<RefPtr<AccelerationListener>> snapshot = accelerationListeners_;
+    // Listeners may come and go while a reading is delivered: it goes to the
+    // ones there were when it arrived. A reading sent from inside a handler
+    // takes a copy of its own.
+    std::vector<RefPtr<AccelerationListener>> nested;
+    std::vector<RefPtr<AccelerationListener>>& snapshot = deliveringAcceleration_ ? nested : accelerationSnapshot_;
+    snapshot.assign(accelerationListeners_.begin(), accelerationListeners_.end());
+    struct Delivering {
+        bool& flag;
+        std::vector<RefPtr<AccelerationListener>>& snapshot;
+        const bool outer = !flag;
+        ~Delivering() {
+            snapshot.clear();  // keeps its capacity for the next reading
+            if (outer) flag = false;
+        }
+    } delivering{deliveringAcceleration_, snapshot};
+    deliveringAcceleration_ = true;
     Event event(Event::Type::Acceleration);
     for (const RefPtr<AccelerationListener>& listener : snapshot) {
         if (!isLive(listener.get()) || !listener->onAcceleration) continue;

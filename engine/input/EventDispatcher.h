@@ -74,6 +74,10 @@ private:
     bool touchEnabled_ = true;
     std::unordered_map<const Node*, std::vector<RefPtr<TouchListener>>> touchListeners_;
     std::vector<RefPtr<AccelerationListener>> accelerationListeners_;
+    // The listeners of the reading being delivered, kept between readings so
+    // that the steady stream of readings allocates nothing.
+    std::vector<RefPtr<AccelerationListener>> accelerationSnapshot_;
+    bool deliveringAcceleration_ = false;
     std::unique_ptr<ActiveTouch> active_;
 };
 
