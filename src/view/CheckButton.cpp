@@ -99,7 +99,7 @@ void CheckButton::setOnTapHandler(TapHandler handler) { onTapHandler = neverEmpt
 void CheckButton::removeOnTapHandler() { onTapHandler = neverEmpty(TapHandler()); }
 
 bool CheckButton::onTouchBegan(engine::Touch* touch, engine::Event*) {
-  if (!isShownOnScreen(this) || !isHit(this, touch)) {
+  if (!isVisibleOnStage() || !isHit(this, touch)) {
     return false;
   }
   moved = 0;

@@ -11,13 +11,4 @@ bool isHit(const engine::Node* node, const engine::Touch* touch) {
   return engine::Rect(0, 0, size.width, size.height).containsPoint(local);
 }
 
-bool isShownOnScreen(const engine::Node* node) {
-  for (const engine::Node* n = node; n != nullptr; n = n->getParent()) {
-    if (!n->isVisible()) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace ebrin

@@ -11,8 +11,4 @@ namespace ebrin {
 // coordinates, lies inside (0, 0) to its content size, edges included.
 bool isHit(const engine::Node* node, const engine::Touch* touch);
 
-// Whether the node and every ancestor are visible. The engine asks listeners
-// regardless of visibility, so widgets that take touches ask this first.
-bool isShownOnScreen(const engine::Node* node);
-
 }  // namespace ebrin

@@ -60,7 +60,7 @@ void TapButton::setOnTapHandler(TapHandler handler) { onTapHandler = neverEmpty(
 void TapButton::removeOnTapHandler() { onTapHandler = neverEmpty(TapHandler()); }
 
 bool TapButton::onTouchBegan(engine::Touch* touch, engine::Event*) {
-  if (!isShownOnScreen(this) || !isHit(this, touch)) {
+  if (!isVisibleOnStage() || !isHit(this, touch)) {
     return false;
   }
   press();
