@@ -1,36 +1,18 @@
 #include "view/Button.h"
 
-#include <new>
-
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
 
-namespace {
-
-template <class... Args>
-Button* createButton(Args&&... args) {
-  auto* button = new (std::nothrow) Button();
-  if (button == nullptr) {
-    return nullptr;
-  }
-  if (!button->initWithImage(std::forward<Args>(args)...)) {
-    delete button;
-    return nullptr;
-  }
-  button->autorelease();
-  return button;
-}
-
-}  // namespace
-
 Button* Button::create(const std::string& normal, const std::string& pressed, engine::Ref* target,
                        Selector selector) {
-  return createButton(normal, pressed, target, selector);
+  return engine::createAutoreleasedWith<Button>(
+      [&](Button& button) { return button.initWithImage(normal, pressed, target, selector); });
 }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const Callback& callback) {
-  return createButton(normal, pressed, callback);
+  return engine::createAutoreleasedWith<Button>(
+      [&](Button& button) { return button.initWithImage(normal, pressed, callback); });
 }
 
 bool Button::initWithImage(const std::string& normal, const std::string& pressed, engine::Ref* target,
