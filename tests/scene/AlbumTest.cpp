@@ -42,6 +42,10 @@ TEST_F(AlbumTest, ReachingALineUnlocksItsPictureForGood) {
   EXPECT_EQ(stored(), "<unlocked s=\"1\" w=\"4\"/>\n\n<unlocked s=\"5\" w=\"2\"/>\n");
   EXPECT_EQ(album()->getAlbumItems()[0], AlbumItem("thumb/a.webp", "full/a.webp", true));
   EXPECT_FALSE(album()->getAlbumItems()[1].unlocked);
+  // Every line writes the flags again, also one without a picture.
+  engine::SettingsStore::getInstance()->setStringForKey("album_gallery", "");
+  album()->unLock(3, 3);
+  EXPECT_EQ(stored(), "<unlocked s=\"1\" w=\"4\"/>\n\n<unlocked s=\"5\" w=\"2\"/>\n");
 
   restart();
   const auto items = album()->getAlbumItems();

@@ -56,11 +56,8 @@ void Album::ParseXML(const std::string& path) {
 }
 
 void Album::unLock(int scenarioId, int wordId) {
-  // This runs at every advance. The stored text follows every change of a
-  // flag, so a line that unlocks nothing new would only write it again as it is.
   const auto found = items_.find({scenarioId, wordId});
-  if (found == items_.end() || found->second.unlocked) return;
-  found->second.unlocked = true;
+  if (found != items_.end()) found->second.unlocked = true;
   save();
 }
 

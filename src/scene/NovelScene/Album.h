@@ -28,8 +28,7 @@ class Album {
   // Adds the pictures of the document at the localized `path`.
   void ParseXML(const std::string& path);
 
-  // Unlocks the picture of the line, if it has one, and stores the flags
-  // when that changed one.
+  // Unlocks the picture of the line, if it has one; then stores the flags.
   void unLock(int scenarioId, int wordId);
   // Stores the flags; nothing is written while no picture is unlocked.
   void save() const;
