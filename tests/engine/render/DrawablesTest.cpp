@@ -11,7 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TransitionCrossFade.h"
-#include "engine/testing/EngineTest.h"
+#include "engine/testing/DrawnEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +32,8 @@ TexturePtr solid(int w, int h, Uint32 argb) {
     return Texture::create(std::move(s), "solid");
 }
 
-class DrawablesTest : public testing::EngineTest {
+class DrawablesTest : public testing::DrawnEngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        RenderOptions options;
-        options.headless = true;
-        std::string error;
-        device = SdlRenderer::create(options, &error);
-        ASSERT_TRUE(device) << error;
-        director()->setRenderer(device.get());
-    }
-    void TearDown() override {
-        director()->setRenderer(nullptr);
-        EngineTest::TearDown();
-        device.reset();
-    }
     // The frame as the Director draws it now.
     void capture() {
         frame = device->captureFrame([&] { director()->getRunningScene()->visit(*device, AffineTransform::identity()); });
@@ -65,7 +51,6 @@ protected:
         EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
     }
 
-    std::unique_ptr<SdlRenderer> device;
     SurfacePtr frame;
 };
 

@@ -5,9 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/testing/EngineTest.h"
+#include "engine/testing/DrawnEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -58,25 +57,12 @@ public:
     double lastX = 0;
 };
 
-class IdleFrameTest : public testing::EngineTest {
+class IdleFrameTest : public testing::DrawnEngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        RenderOptions options;
-        options.headless = true;
-        std::string error;
-        device = SdlRenderer::create(options, &error);
-        ASSERT_TRUE(device) << error;
-        director()->setRenderer(device.get());
-    }
     void TearDown() override {
         counting = false;
-        director()->setRenderer(nullptr);
-        EngineTest::TearDown();
-        device.reset();
+        DrawnEngineTest::TearDown();
     }
-
-    std::unique_ptr<SdlRenderer> device;
 };
 
 TEST_F(IdleFrameTest, ARestingSceneAllocatesNothing) {
