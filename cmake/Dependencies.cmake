@@ -24,6 +24,20 @@ ebrin_pkg(openssl libcrypto)
 # definitions it was built with, and they must match ours.
 ebrin_pkg(httplib cpp-httplib)
 
+# The Android platform parts speak JNI: the NDK's jni.h on Android; elsewhere
+# the JDK's, with libjvm for the tests that run them in a real VM.
+if(ANDROID)
+  find_package(JNI REQUIRED)
+else()
+  find_package(JNI COMPONENTS JVM)
+  if(EBRIN_TESTS AND NOT JNI_FOUND)
+    message(FATAL_ERROR "The Android bridge tests need a JDK (default-jdk-headless): ./setup.sh deps")
+  endif()
+  if(EBRIN_TESTS)
+    find_package(Java 11 REQUIRED COMPONENTS Development)
+  endif()
+endif()
+
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
 if(EBRIN_TESTS)
