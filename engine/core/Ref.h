@@ -74,21 +74,23 @@ T* createAutoreleased(Args&&... args) {
     return createAutoreleasedWith<T>([&](T& object) { return object.init(std::forward<Args>(args)...); });
 }
 
-// Holds one reference to an engine object for as long as it lives.
+// Holds one reference to an engine object for as long as it lives. It calls
+// Ref's own retain and release, so a class that names a release() of its own
+// (a button's released look, say) is still let go.
 template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : object_(object) {
-        if (object_) object_->retain();
+        if (object_) object_->Ref::retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.object_) {}
     RefPtr(RefPtr&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
     template <class U>
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
     ~RefPtr() {
-        if (object_) object_->release();
+        if (object_) object_->Ref::release();
     }
 
     RefPtr& operator=(const RefPtr& other) {
@@ -100,7 +102,7 @@ public:
             T* old = object_;
             object_ = other.object_;
             other.object_ = nullptr;
-            if (old) old->release();
+            if (old) old->Ref::release();
         }
         return *this;
     }
@@ -111,10 +113,10 @@ public:
 
     void reset(T* object = nullptr) {
         // Retain first: the new object may be owned only by the old one.
-        if (object) object->retain();
+        if (object) object->Ref::retain();
         T* old = object_;
         object_ = object;
-        if (old) old->release();
+        if (old) old->Ref::release();
     }
 
     T* get() const { return object_; }

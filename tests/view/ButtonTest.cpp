@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/ObjPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/MenuItem.h"
@@ -204,6 +205,22 @@ TEST_F(ButtonTest, SetCheckedAlwaysTellsTheHandler) {
   button->removeOnCheckChangedHandler();
   button->setChecked(false);
   EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(ButtonTest, AHeldButtonIsLetGoDespiteItsOwnRelease) {
+  // Both buttons name a release() of their own (the released look); a holder
+  // must still drop its reference.
+  ObjPtr<TapButton> tap(addTapButton());
+  ObjPtr<CheckButton> check(addCheckButton());
+  const unsigned tapCount = tap->referenceCount(), checkCount = check->referenceCount();
+  {
+    ObjPtr<TapButton> copy = tap;
+    ObjPtr<CheckButton> other(check);
+    EXPECT_EQ(tap->referenceCount(), tapCount + 1);
+    EXPECT_EQ(check->referenceCount(), checkCount + 1);
+  }
+  EXPECT_EQ(tap->referenceCount(), tapCount);
+  EXPECT_EQ(check->referenceCount(), checkCount);
 }
 
 TEST_F(ButtonTest, ButtonCentresItsItemOnItsOriginAndCallsBack) {
