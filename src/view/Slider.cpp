@@ -82,6 +82,11 @@ void Slider::removeOnAppearHandler() { onAppearHandler = neverEmpty(Handler()); 
 void Slider::setOnHiddenHandler(Handler handler) { onHiddenHandler = neverEmpty(std::move(handler)); }
 void Slider::removeOnHiddenHandler() { onHiddenHandler = neverEmpty(Handler()); }
 
+bool Slider::claimsTouchAt(const engine::Vec2& location) const {
+  // An open panel keeps the touch from what lies below it.
+  return isVisibleOnStage() && (!hidden || isHit(handleNode, location));
+}
+
 bool Slider::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (!isVisibleOnStage()) {
     return false;
@@ -93,8 +98,7 @@ bool Slider::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
   }
   dragging = false;
-  // An open panel keeps the touch from what lies below it.
-  return !hidden;
+  return claimsTouchAt(touch->getLocation());
 }
 
 void Slider::onTouchMoved(engine::Touch* touch, engine::Event*) {

@@ -48,6 +48,10 @@ class Slider : public engine::Layer {
   engine::Node* getPanelNode() const { return panelNode; }
   engine::Node* getHandleNode() const { return handleNode; }
 
+  // Whether a touch beginning at this point of the screen is the slider's:
+  // one on the handle, or any while the panel is out.
+  bool claimsTouchAt(const engine::Vec2& location) const;
+
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;

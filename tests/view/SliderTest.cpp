@@ -133,9 +133,12 @@ TEST_F(SliderTest, OnReleaseADragSnapsToTheNearerEnd) {
 }
 
 TEST_F(SliderTest, AnOpenPanelKeepsEveryTouchFromWhatLiesBelow) {
+  EXPECT_TRUE(slider->claimsTouchAt(onHandle()));
+  EXPECT_FALSE(slider->claimsTouchAt(Vec2(800, 300)));
   tap(Vec2(800, 300));
   EXPECT_EQ(below->touches, 1);
   tap(onHandle());
+  EXPECT_TRUE(slider->claimsTouchAt(Vec2(800, 300)));
   EXPECT_EQ(below->touches, 1);
   animate();
   tap(Vec2(800, 300));  // outside the panel too
