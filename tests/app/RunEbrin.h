@@ -2,6 +2,7 @@
 // Runs the ebrin shell in process, headless, on a script, with a data folder
 // of its own.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,12 +20,54 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// The lines of a dump from the first line starting with `kind` (at any
+// depth) through its subtree.
+inline std::string subtree(const std::string& dump, const std::string& kind) {
+    std::string out;
+    std::size_t depth = std::string::npos;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at);
+        at = end == std::string::npos ? dump.size() : end + 1;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (depth == std::string::npos) {
+            if (line.compare(indent, kind.size() + 1, kind + " ") == 0) {
+                depth = indent;
+                out += line + "\n";
+            }
+        } else if (indent > depth) {
+            out += line + "\n";
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+// <build>/screenshots/<name>/, emptied, with the scripts of `folder` copied
+// in: a script writes its screenshots and dumps next to itself, where they
+// stay for a reader's eye.
+inline std::string prepareRun(const std::string& name, const std::string& folder,
+                              const std::vector<std::string>& scripts) {
+    namespace fs = std::filesystem;
+    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/" + name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const std::string& script : scripts) fs::copy_file(folder + "/" + script, dir + "/" + script);
+    return dir;
+}
+
 class RunEbrin {
 public:
     // The status of `ebrin --headless --data-dir <folder>/data --script <script> extra...`.
     int play(const std::string& script, std::vector<std::string> extra = {}) {
         const std::string path = folder.file("run.script");
         std::ofstream(path) << script;
+        return playFile(path, std::move(extra));
+    }
+    // The same with a script file of the caller's (its dumps and screenshots go next to it).
+    int playFile(const std::string& path, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"ebrin", "--headless", "--data-dir", dataDir(), "--script", path};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<const char*> argv;
