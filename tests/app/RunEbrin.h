@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// The lines of a dump from the first line starting with `kind` (at any
-// depth) through its subtree.
-inline std::string subtree(const std::string& dump, const std::string& kind) {
+// The lines of a scene dump from the `occurrence`-th line (0 for the first)
+// whose node is of `kind`, at any depth, through its subtree.
+inline std::string subtree(const std::string& dump, const std::string& kind, int occurrence = 0) {
     std::string out;
     std::size_t depth = std::string::npos;
     std::size_t at = 0;
@@ -32,7 +33,7 @@ inline std::string subtree(const std::string& dump, const std::string& kind) {
         at = end == std::string::npos ? dump.size() : end + 1;
         const std::size_t indent = line.find_first_not_of(' ');
         if (depth == std::string::npos) {
-            if (line.compare(indent, kind.size() + 1, kind + " ") == 0) {
+            if (line.compare(indent, kind.size() + 1, kind + " ") == 0 && occurrence-- == 0) {
                 depth = indent;
                 out += line + "\n";
             }
@@ -66,7 +67,7 @@ public:
         std::ofstream(path) << script;
         return playFile(path, std::move(extra));
     }
-    // The same with a script file of the caller's (its dumps and screenshots go next to it).
+    // The same with a script file (which writes its screenshots and dumps next to itself).
     int playFile(const std::string& path, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"ebrin", "--headless", "--data-dir", dataDir(), "--script", path};
         args.insert(args.end(), extra.begin(), extra.end());
