@@ -17,6 +17,7 @@ ebrin_pkg(lua lua5.2)
 ebrin_pkg(tinyxml2 tinyxml2)
 ebrin_pkg(curl libcurl)
 ebrin_pkg(sqlite3 sqlite3)
+ebrin_pkg(pq libpq)
 ebrin_pkg(ffmpeg libavformat libavcodec libswresample libavutil)
 ebrin_pkg(openssl libcrypto)
 # Debian's cpp-httplib is a compiled library; its pkg-config file carries the

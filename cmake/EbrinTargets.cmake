@@ -39,12 +39,14 @@ function(ebrin_library name)
   endif()
 endfunction()
 
-# ebrin_test(NAME DIRS dir... DEPS target... [EXCLUDE regex] [ENV VAR=value...] [LABEL label])
+# ebrin_test(NAME DIRS dir... DEPS target... [EXCLUDE regex] [ENV VAR=value...] [LABEL label]
+#            [PROPERTIES name value...])
 # One GoogleTest binary from every .cpp under the given folders of tests/;
 # each test case is registered with CTest (with the label, when given, so
-# that `ctest -L label` runs them alone and `ctest -LE label` leaves them out).
+# that `ctest -L label` runs them alone and `ctest -LE label` leaves them out),
+# and with the given test properties (FIXTURES_REQUIRED for a service they need).
 function(ebrin_test name)
-  cmake_parse_arguments(arg "" "LABEL;EXCLUDE" "DIRS;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(arg "" "LABEL;EXCLUDE" "DIRS;DEPS;ENV;PROPERTIES" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS arg_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -70,8 +72,12 @@ function(ebrin_test name)
   # command line that keeps only the first item of an ENVIRONMENT list.
   set(launcher /usr/bin/env ${EBRIN_TEST_ENV} ${arg_ENV})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  set(properties ${arg_PROPERTIES})
   if(arg_LABEL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${arg_LABEL})
+    list(APPEND properties LABELS ${arg_LABEL})
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
