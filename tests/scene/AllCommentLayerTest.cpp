@@ -303,6 +303,10 @@ TEST_F(AllCommentLayerTest, APostIsListedAboveTheInputCellAndFlowsAtOnce) {
   read({{2, "0", "first", "1"}, {2, "2", "second", "2"}});
   CommentLayer* overlay = scene->getCommentLayer();
   AllCommentLayer* screen = openList();
+  // The flow goes on behind the list: both comments are on their way.
+  ASSERT_TRUE(stepUntil([&] { return overlay->getShowingLabels()->count() == 2; }));
+  std::vector<ObjPtr<engine::Node>> before;
+  for (const auto& label : *overlay->getShowingLabels()) before.emplace_back(static_cast<engine::Node*>(label.get()));
   server.hold();
   type("Hello & welcome");
   send();
@@ -329,8 +333,12 @@ TEST_F(AllCommentLayerTest, APostIsListedAboveTheInputCellAndFlowsAtOnce) {
   EXPECT_EQ(testing::bodyOf(stored->getLastObject()), "Hello & welcome");
   EXPECT_FALSE(CommentManager::isReportable(static_cast<engine::Dictionary*>(stored->getLastObject())));
   EXPECT_EQ(bodiesOf(overlay->getComments()), (std::vector<std::string>{"first", "second", "Hello & welcome"}));
-  EXPECT_EQ(overlay->getShowingLabels()->count(), 0u);
-  EXPECT_EQ(overlay->getCycleIndex(), 0);
+  // Every label of before is gone; a flow step in the answer's frame may have launched the first again.
+  for (const auto& label : before) EXPECT_EQ(label->getParent(), nullptr);
+  ASSERT_LE(overlay->getShowingLabels()->count(), 1u);
+  if (overlay->getShowingLabels()->count() == 1) {
+    EXPECT_EQ(static_cast<engine::Label*>(overlay->getShowingLabels()->getObjectAtIndex(0))->getString(), "first");
+  }
   // The reader's own comment has nothing to report.
   EXPECT_EQ(reportIcon(1), nullptr);
   EXPECT_NE(reportIcon(2), nullptr);
