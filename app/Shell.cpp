@@ -21,7 +21,9 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
+#endif
 #include "scene/Singletons.h"
 #include "server/EmbeddedServer.h"
 
@@ -316,6 +318,7 @@ int run(const Options& o) {
         return 1;
     }
 
+#if defined(EBRIN_PLATFORM_DESKTOP)
     // A headless or scripted run has nobody to show a page to: it names the page
     // in the log instead (without the query, which may carry the reader's secret).
     if (o.headless || !o.script.empty()) {
@@ -324,6 +327,7 @@ int run(const Options& o) {
             return true;
         });
     }
+#endif
 
     int status = 0;
     {
@@ -331,7 +335,9 @@ int run(const Options& o) {
         struct Teardown {
             server::EmbeddedServer& server;
             ~Teardown() {
+#if defined(EBRIN_PLATFORM_DESKTOP)
                 platform::desktop::setUrlOpener(nullptr);
+#endif
                 Director::getInstance()->setRenderer(nullptr);
                 // Requests in flight are aborted; none of their handlers may outlive the scenes.
                 HttpClient::destroyInstance();
