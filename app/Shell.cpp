@@ -23,7 +23,9 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
+#endif
 #include "scene/Singletons.h"
 #include "server/EmbeddedServer.h"
 
@@ -333,6 +335,7 @@ int run(const Options& o) {
         return 1;
     }
 
+#if defined(EBRIN_PLATFORM_DESKTOP)
     // A headless or scripted run has nobody to show a page to: it names the page
     // in the log instead (without the query, which may carry the reader's secret).
     if (o.headless || !o.script.empty()) {
@@ -341,6 +344,7 @@ int run(const Options& o) {
             return true;
         });
     }
+#endif
 
     int status = 0;
     {
@@ -348,7 +352,9 @@ int run(const Options& o) {
         struct Teardown {
             server::EmbeddedServer& server;
             ~Teardown() {
+#if defined(EBRIN_PLATFORM_DESKTOP)
                 platform::desktop::setUrlOpener(nullptr);
+#endif
                 Director::getInstance()->setRenderer(nullptr);
                 // Requests in flight are aborted; none of their handlers may outlive the scenes.
                 HttpClient::destroyInstance();
