@@ -22,6 +22,7 @@
 #include "io/Lang.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "scene/Singletons.h"
+#include "scene/SplashScene/RouletteLayer.h"
 #include "server/EmbeddedServer.h"
 
 #include <CLI/CLI.hpp>
@@ -193,8 +194,12 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--lang", o.lang, "Starting language")->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
     cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or none")->capture_default_str();
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
-    cli.add_option("--scene", o.scene, "Start in a registered scene (title, novel, album, webview)");
+    cli.add_option("--scene", o.scene, "Start in a registered scene instead of the title screen (title, novel, album, webview)");
     cli.add_flag("--dev-menu", o.devMenu, "Start on the developer's scene menu");
+    cli.add_option("--roulette-start", o.rouletteStart,
+                   "Start the login roulette's spin at segment N (0-11) instead of a random one, "
+                   "so that its payout is known (for scripted runs)")
+        ->check(CLI::Range(0, 11));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -250,6 +255,7 @@ int run(const Options& o) {
         return 1;
     }
     if (!o.lang.empty()) Babel::getInstance()->setLanguage(langForCode(o.lang));
+    RouletteLayer::fixStartIndex(o.rouletteStart);
     FontLibrary& fonts = FontLibrary::getInstance();
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
     fonts.setLanguage(langToLocale(Babel::getInstance()->getCurrentLanguage()));

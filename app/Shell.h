@@ -21,6 +21,7 @@ struct Options {
     std::string logFile;
     std::string scene;       // a registered scene to start in
     bool devMenu = false;
+    int rouletteStart = -1;  // 0..11: the login roulette's spin starts there; else at random
 };
 
 // The data folder when none is given: $XDG_DATA_HOME/ebrin, else ~/.local/share/ebrin.
