@@ -178,9 +178,19 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
         "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
         "  screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "  tap-node SELECTOR      tap the middle of the frontmost visible node that matches\n"
+        "  wait-for node SELECTOR run frames until a visible node matches\n"
+        "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"
+        "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10)\n"
+        "  advance [N]            N times: wait until the line has finished playing, tap the stage\n"
+        "  choose TEXT            pick the open choice's option whose text contains TEXT\n"
+        "A SELECTOR is kind=NAME (as dump prints it), tag=N, text=TEXT (a label containing TEXT)\n"
+        "or picture=PATH (a sprite whose picture path ends with PATH). TEXT is the rest of the\n"
+        "line, spaces included, without quotes.\n"
         "Coordinates are frame points with the origin at the BOTTOM LEFT (y up), as in dump.\n"
         "Relative file names in a script are relative to the script's folder.\n"
-        "A failed expectation ends the run with status 1 and the reason.");
+        "A failed expectation, or a wait that runs out of time, ends the run with status 1 and\n"
+        "the reason.");
     o.packageDir = EBRIN_DEFAULT_PACKAGE;
     o.dataDir = defaultDataDir();
     std::string size = "1136x640";

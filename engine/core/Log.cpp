@@ -148,10 +148,17 @@ std::vector<std::string> LogCapture::texts() const {
     return out;
 }
 
-bool LogCapture::contains(const std::string& fragment) const {
-    for (const Line& line : lines())
-        if (line.text.find(fragment) != std::string::npos) return true;
+bool LogCapture::contains(const std::string& fragment, std::size_t from) const {
+    // Under the lock rather than on a copy: a script polls this every frame.
+    std::lock_guard<std::mutex> lock(state().mutex);
+    for (std::size_t i = from; i < lines_.size(); ++i)
+        if (lines_[i].text.find(fragment) != std::string::npos) return true;
     return false;
+}
+
+std::size_t LogCapture::size() const {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return lines_.size();
 }
 
 std::size_t LogCapture::count(const std::string& text) const {
