@@ -11,6 +11,7 @@
 #include "scene/SettingScene/CoveringScreen.h"
 #include "scene/SettingScene/LanguagePicker.h"
 #include "scene/SettingScene/NameEditor.h"
+#include "scene/SettingScene/ParallaxSwitch.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "scene/SettingScene/UserName.h"
 #include "scene/SplashScene/SplashScene.h"
@@ -154,27 +155,21 @@ engine::TableViewCell* SettingScene::cellAtIndex(engine::TableView* table, std::
       break;
     }
     case Parallax: {
-      Babel* babel = Babel::getInstance();
-      const std::string mask = babel->find("common_ui/switch_mask.webp");
-      engine::SwitchControl* control =
-          engine::SwitchControl::create(mask, babel->find("common_ui/switch_on.webp"),
-                                        babel->find("common_ui/switch_off.webp"),
-                                        babel->find("common_ui/settings_control.webp"));
+      engine::SwitchControl* control = ebrin::createParallaxSwitch();
       control->setScale(s);
       control->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
       const engine::Vec2 at(733 * s, middle);
       control->setPosition(at);
-      control->setOn(ConfigCenter::getInstance()->isParallaxEnabled(), false);
       control->addHandler(engine::Control::EventType::ValueChanged,
                           [this](engine::Ref* sender, engine::Control::EventType event) { switchCallback(sender, event); });
       row->addChild(control, 1);
       parallaxSwitch = control;
 
       const float half = control->getContentSize().width / 2;
-      Button* on = Button::create(mask, mask, [this](engine::Ref* sender) { onButtonTouched(sender); });
+      Button* on = ebrin::createTapArea([this](engine::Ref* sender) { onButtonTouched(sender); });
       on->setPosition(engine::Vec2(at.x + half + 40 * s, at.y));
       row->addChild(on, 1);
-      Button* off = Button::create(mask, mask, [this](engine::Ref* sender) { offButtonTouched(sender); });
+      Button* off = ebrin::createTapArea([this](engine::Ref* sender) { offButtonTouched(sender); });
       off->setPosition(engine::Vec2(at.x - half - 40 * s, at.y));
       row->addChild(off, 1);
       break;
@@ -211,26 +206,13 @@ void SettingScene::sliderCallBack(engine::Ref* sender, engine::Control::EventTyp
   }
 }
 
-void SettingScene::switchCallback(engine::Ref*, engine::Control::EventType) { storeParallax(); }
-
-void SettingScene::onButtonTouched(engine::Ref*) {
-  // A change of state is stored by the switch's own handler; an unchanged one here.
-  const bool changes = !parallaxSwitch->isOn();
-  parallaxSwitch->setOn(true, true);
-  if (!changes) {
-    storeParallax();
-  }
+void SettingScene::switchCallback(engine::Ref*, engine::Control::EventType) {
+  ConfigCenter::getInstance()->setParallaxEnabled(parallaxSwitch->isOn());
 }
 
-void SettingScene::offButtonTouched(engine::Ref*) {
-  const bool changes = parallaxSwitch->isOn();
-  parallaxSwitch->setOn(false, true);
-  if (!changes) {
-    storeParallax();
-  }
-}
+void SettingScene::onButtonTouched(engine::Ref*) { ebrin::turnParallaxSwitch(parallaxSwitch.get(), true); }
 
-void SettingScene::storeParallax() { ConfigCenter::getInstance()->setParallaxEnabled(parallaxSwitch->isOn()); }
+void SettingScene::offButtonTouched(engine::Ref*) { ebrin::turnParallaxSwitch(parallaxSwitch.get(), false); }
 
 // --- Language ----------------------------------------------------------------------
 

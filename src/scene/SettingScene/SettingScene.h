@@ -79,7 +79,6 @@ class SettingScene : public engine::LayerColor,
  private:
   void showLanguagePicker();
   void showNameEditor();
-  void storeParallax();
 
   engine::TableView* tableView = nullptr;  // child
   // Rows leave the table when they scroll out of sight; the screen keeps

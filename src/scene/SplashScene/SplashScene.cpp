@@ -26,6 +26,7 @@
 #include "io/Zeredizor.h"
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/NovelScene/ParallaxLayer.h"
+#include "scene/SettingScene/ParallaxSwitch.h"
 #include "scene/SettingScene/UserName.h"
 #include "scene/SplashScene/LoginDay.h"
 #include "scene/SplashScene/RouletteLayer.h"
@@ -399,12 +400,8 @@ void SplashScene::showNameTextField(engine::Node*) {
   addChild(parallax, 15, kParallaxDescriptionTag);
   slideIn(parallax, Vec2(2 * w, h / 2), Vec2(w / 2, h / 2));
 
-  const std::string mask = babel->find("common_ui/switch_mask.webp");
-  engine::SwitchControl* control =
-      engine::SwitchControl::create(mask, babel->find("common_ui/switch_on.webp"), babel->find("common_ui/switch_off.webp"),
-                                    babel->find("common_ui/settings_control.webp"));
+  engine::SwitchControl* control = ebrin::createParallaxSwitch();
   control->setScale(s);
-  control->setOn(ConfigCenter::getInstance()->isParallaxEnabled(), false);
   control->addHandler(engine::Control::EventType::ValueChanged,
                       [this](engine::Ref* sender, engine::Control::EventType event) { switchCallback(sender, event); });
   addChild(control, 16, kParallaxSwitchTag);
@@ -420,7 +417,7 @@ void SplashScene::showNameTextField(engine::Node*) {
       {733 * s - half - 80 * s, 18, [this](engine::Ref* sender) { offButtonTouched(sender); }},
   };
   for (const auto& area : areas) {
-    Button* button = Button::create(mask, mask, area.callback);
+    Button* button = ebrin::createTapArea(area.callback);
     button->setAnchorPoint(Vec2(0.5f, 0.5f));
     button->setScale(s + 0.3f);
     button->setPosition(Vec2(area.x, h / 2));
@@ -434,32 +431,21 @@ void SplashScene::showNameTextField(engine::Node*) {
 
 void SplashScene::switchCallback(engine::Ref* sender, engine::Control::EventType) {
   if (auto* control = dynamic_cast<engine::SwitchControl*>(sender)) {
-    storeParallax(control->isOn());
+    ConfigCenter::getInstance()->setParallaxEnabled(control->isOn());
   }
 }
 
 void SplashScene::onButtonTouched(engine::Ref*) {
   if (auto* control = dynamic_cast<engine::SwitchControl*>(getChildByTag(kParallaxSwitchTag))) {
-    const bool changes = !control->isOn();
-    control->setOn(true, true);
-    // A change is stored by the switch's own handler.
-    if (!changes) {
-      storeParallax(true);
-    }
+    ebrin::turnParallaxSwitch(control, true);
   }
 }
 
 void SplashScene::offButtonTouched(engine::Ref*) {
   if (auto* control = dynamic_cast<engine::SwitchControl*>(getChildByTag(kParallaxSwitchTag))) {
-    const bool changes = control->isOn();
-    control->setOn(false, true);
-    if (!changes) {
-      storeParallax(false);
-    }
+    ebrin::turnParallaxSwitch(control, false);
   }
 }
-
-void SplashScene::storeParallax(bool on) { ConfigCenter::getInstance()->setParallaxEnabled(on); }
 
 void SplashScene::onEditingBegan(engine::EditBox*) { engine::log("did begin"); }
 

@@ -109,7 +109,6 @@ class SplashScene : public engine::LayerColor, public engine::EditBoxDelegate, p
  private:
   void sendStart();
   void apply(const ebrin::StartAnswer& answer);
-  void storeParallax(bool on);
   // Shows the reading scene unless it is on its way already.
   void startReading();
 
