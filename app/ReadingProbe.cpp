@@ -9,6 +9,7 @@
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/NovelScene/SelectLayer.h"
 #include "scene/NovelScene/TextMenuItem.h"
+#include "view/Slider.h"
 
 #include <algorithm>
 
@@ -29,9 +30,10 @@ T* findRunning(Node* node) {
 }
 
 // Whether the node behind a touch listener would claim a touch at `p`: a menu
-// only on its items, any other node on its rectangle.
+// only on its items, the slide-out menu as it says, any other node on its rectangle.
 bool wouldTake(Node& node, const Vec2& p) {
     if (!node.isVisibleOnStage()) return false;
+    if (auto* slider = dynamic_cast<ebrin::Slider*>(&node)) return slider->claimsTouchAt(p);
     if (auto* menu = dynamic_cast<engine::Menu*>(&node)) {
         if (!menu->isEnabled()) return false;
         for (Node* child : menu->getChildren()) {

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
 
@@ -108,31 +109,6 @@ std::string prepareRun(const std::string& name, const std::vector<std::string>& 
     fs::create_directories(dir);
     for (const std::string& script : scripts) fs::copy_file(kScripts + "/" + script, dir + "/" + script);
     return dir;
-}
-
-// The lines of a dump from the first line starting with `kind` (at any
-// depth) through its subtree.
-std::string subtree(const std::string& dump, const std::string& kind) {
-    std::string out;
-    std::size_t depth = std::string::npos;
-    std::size_t at = 0;
-    while (at < dump.size()) {
-        const std::size_t end = dump.find('\n', at);
-        const std::string line = dump.substr(at, end - at);
-        at = end == std::string::npos ? dump.size() : end + 1;
-        const std::size_t indent = line.find_first_not_of(' ');
-        if (depth == std::string::npos) {
-            if (line.compare(indent, kind.size() + 1, kind + " ") == 0) {
-                depth = indent;
-                out += line + "\n";
-            }
-        } else if (indent > depth) {
-            out += line + "\n";
-        } else {
-            break;
-        }
-    }
-    return out;
 }
 
 std::string settingsValue(const std::string& dataDir, const std::string& key) {

@@ -6,7 +6,7 @@
 namespace ebrin::server::testing {
 namespace {
 
-class ServerCommentTest : public ServerFixture {};
+class ServerCommentTest : public StoreFixture {};
 
 std::vector<std::string> bodiesOf(const Reply& reply) {
     std::vector<std::string> out;
@@ -16,7 +16,7 @@ std::vector<std::string> bodiesOf(const Reply& reply) {
     return out;
 }
 
-TEST_F(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
+TEST_P(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
     startServer();
     const std::string a = reader("reader-a");
     const std::string b = reader("reader-b");
@@ -44,7 +44,7 @@ TEST_F(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
     EXPECT_TRUE(comments(3).data().empty());
 }
 
-TEST_F(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
+TEST_P(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
     startServer();
     const std::string secret = reader("reader");
     std::string sixty;
@@ -58,7 +58,7 @@ TEST_F(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
     EXPECT_EQ(comments(1).data().size(), 2u);
 }
 
-TEST_F(ServerCommentTest, RefusedCommentsAreNotStored) {
+TEST_P(ServerCommentTest, RefusedCommentsAreNotStored) {
     startServer();
     const std::string secret = reader("reader");
     const Fields good{{"body", "hello"},      {"chapter", "1"},       {"language", "0"},
@@ -83,7 +83,7 @@ TEST_F(ServerCommentTest, RefusedCommentsAreNotStored) {
     EXPECT_TRUE(comments(1).data().empty());
 }
 
-TEST_F(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
+TEST_P(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
     startServer();
     const std::string secret = reader("reader");
     const std::vector<std::string> bodies{"'); DROP TABLE comments; --", "<script>alert(1)</script>",
@@ -94,7 +94,7 @@ TEST_F(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
     EXPECT_EQ(bodiesOf(comments(1)), bodies);
 }
 
-TEST_F(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
+TEST_P(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
     settings.limits.reportsToHide = 3;
     startServer();
     const std::string author = reader("author");
@@ -115,7 +115,7 @@ TEST_F(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
     EXPECT_EQ(comments(1).data().size(), 2u);
 }
 
-TEST_F(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
+TEST_P(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
     startServer();
     const std::string secret = reader("reader");
     const std::string id = say(secret, "hello").data().at("id");
@@ -126,7 +126,7 @@ TEST_F(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) 
     EXPECT_TRUE(store().reports(std::nullopt).empty());
 }
 
-TEST_F(ServerCommentTest, PostingIsRateLimitedPerReader) {
+TEST_P(ServerCommentTest, PostingIsRateLimitedPerReader) {
     settings.limits.commentIntervalMs = 5000;
     settings.limits.commentsPerHour = 3;
     startServer();
@@ -154,7 +154,7 @@ TEST_F(ServerCommentTest, PostingIsRateLimitedPerReader) {
     EXPECT_EQ(bodiesOf(comments(1)), (std::vector<std::string>{"one", "other reader", "two", "three", "four"}));
 }
 
-TEST_F(ServerCommentTest, ReportingIsRateLimitedPerReader) {
+TEST_P(ServerCommentTest, ReportingIsRateLimitedPerReader) {
     settings.limits.reportIntervalMs = 2000;
     startServer();
     const std::string author = reader("author");
@@ -169,7 +169,7 @@ TEST_F(ServerCommentTest, ReportingIsRateLimitedPerReader) {
     EXPECT_TRUE(abuse(reporter, second).ok());
 }
 
-TEST_F(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
+TEST_P(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
     constexpr int kThreads = 16;
     constexpr int kEach = 100;
     settings.threads = kThreads + 4;
@@ -224,7 +224,7 @@ TEST_F(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
     }
 }
 
-TEST_F(ServerCommentTest, AnAnswerListsTheNewestComments) {
+TEST_P(ServerCommentTest, AnAnswerListsTheNewestComments) {
     settings.limits.commentListLimit = 3;
     startServer();
     const std::string secret = reader("reader");
@@ -234,7 +234,7 @@ TEST_F(ServerCommentTest, AnAnswerListsTheNewestComments) {
     EXPECT_EQ(bodiesOf(comments(1)), (std::vector<std::string>{"c", "d", "e"}));
 }
 
-TEST_F(ServerCommentTest, NamesAreOneToTenCharacters) {
+TEST_P(ServerCommentTest, NamesAreOneToTenCharacters) {
     startServer();
     const std::string secret = reader("reader");
     EXPECT_TRUE(name(secret, "Mio").ok());
@@ -247,6 +247,8 @@ TEST_F(ServerCommentTest, NamesAreOneToTenCharacters) {
     EXPECT_EQ(noSecret.status, 400);
     EXPECT_EQ(start(secret).data().at("personal").at("name"), "ａｂｃｄｅｆｇｈｉｊ");
 }
+
+EBRIN_ON_BOTH_STORES(ServerCommentTest);
 
 }  // namespace
 }  // namespace ebrin::server::testing

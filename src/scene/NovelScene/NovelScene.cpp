@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/Format.h"
+#include "common/RandomKey.h"
 #include "common/Url.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -16,10 +17,10 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/ConfigCenter.h"
-#include "io/Keychain.h"
 #include "io/Lang.h"
 #include "io/SettingsKeys.h"
 #include "platform/Platform.h"
+#include "scene/CommonUI/CommonMenu.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
 #include "scene/NovelScene/Album.h"
@@ -33,6 +34,7 @@
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
 #include "scene/SettingScene/SettingScene.h"
+#include "view/Slider.h"
 
 namespace ebrin {
 
@@ -45,6 +47,7 @@ constexpr int kWordTag = 1;
 constexpr int kSelectZ = 2;
 constexpr int kEndingZ = 9;
 constexpr int kCommentZ = 9;
+constexpr int kMenuZ = 10;
 constexpr int kShareZ = 10;
 constexpr int kCoverZ = 100;
 
@@ -269,11 +272,17 @@ void NovelScene::showSelect(tinyxml2::XMLElement* select) {
 
 void NovelScene::createEnding() {
   setTouchEnabled(false);
-  EndingLayer* ending = EndingLayer::create();
+  // Reaching the end again (the stage takes touches once a menu has closed)
+  // keeps the screen already shown rather than dimming the scene once more.
+  if (ending != nullptr) {
+    return;
+  }
+  ending = EndingLayer::create();
   // A gallery opened from here replaces the ending screen; the stage takes touches again.
-  const auto leaveFor = [this, ending](bool (NovelScene::*show)()) {
+  const auto leaveFor = [this](bool (NovelScene::*show)()) {
     if ((this->*show)()) {
       removeChild(ending, true);
+      ending = nullptr;
       setTouchEnabled(true);
     }
   };
@@ -283,10 +292,25 @@ void NovelScene::createEnding() {
 }
 
 void NovelScene::createMenu() {
-  // The slide-out menu joins here at z 10, its events wired to the onMenu… operations.
+  // The overlay first: the comment toggle applies its initial state to it.
   commentLayer = CommentLayer::create();
   commentLayer->setVisible(ConfigCenter::getInstance()->isCommentEnabled());
   addChild(commentLayer, kCommentZ);
+
+  menu = CommonMenu::create();
+  menu->onMenuAppear = [this] { onMenuAppear(); };
+  menu->onMenuHidden = [this] { onMenuHidden(); };
+  menu->onAutoModeButtonStateChanged = [this](bool on) { onMenuAutoMode(on); };
+  menu->onCommentButtonStateChanged = [this](bool on) { onMenuComment(on); };
+  menu->onHistoryButtonClicked = [this] { onMenuHistory(); };
+  menu->onTimelineButtonClicked = [this] { onMenuTimeline(); };
+  menu->onAlbumButtonClicked = [this] { onMenuAlbum(); };
+  menu->onLineupButtonClicked = [this] { onMenuLineup(); };
+  menu->onSettingsButtonClicked = [this] { onMenuSettings(); };
+  menu->onCreditsButtonClicked = [this] { onMenuCredits(); };
+  menu->onSupportButtonClicked = [this] { onMenuSupport(); };
+  menuNode = menu->createNode(this);
+  addChild(menuNode, kMenuZ);
 }
 
 engine::FiniteTimeAction* NovelScene::getEffect(tinyxml2::XMLElement* direction) {
@@ -373,6 +397,12 @@ void NovelScene::startAt(const TimelineItem& point) {
     selectLayer = nullptr;
     selecting = false;
   }
+  // Reading goes on from the point: an ending screen on show (the timeline
+  // opened from the menu at the end) must not stay over it.
+  if (ending != nullptr) {
+    removeChild(ending, true);
+    ending = nullptr;
+  }
   setShareEnabled(false);
   history.clear();
   TimeLine* timeline = TimeLine::getInstance();
@@ -431,7 +461,11 @@ void NovelScene::onMenuAutoMode(bool on) {
   savedAutoMode = on;
 }
 
-void NovelScene::onMenuComment(bool on) { commentLayer->setVisible(on); }
+void NovelScene::onMenuComment(bool on) {
+  if (commentLayer != nullptr) {
+    commentLayer->setVisible(on);
+  }
+}
 
 void NovelScene::cover(bool (NovelScene::*show)()) {
   freeze(true);
@@ -449,12 +483,13 @@ void NovelScene::onMenuAlbum() { cover(&NovelScene::showAlbumGallery); }
 void NovelScene::onMenuLineup() { cover(&NovelScene::showLineupGallery); }
 
 void NovelScene::openWebPage(const char* path) {
-  // A key made for this page alone: it names no reader.
+  // A key made for this page alone, never the reader's: on a phone the key
+  // store's new key is the device identifier, which a page address must not carry.
   const std::string url =
       BuildSettings::apiBaseUrl() + path +
       format("?project_id=%s&language=%s&secret=%s", url::encodeForm(BuildSettings::projectId()).c_str(),
              url::encodeForm(langToLocale(Babel::getInstance()->getCurrentLanguage())).c_str(),
-             url::encodeForm(Keychain::createKey()).c_str());
+             url::encodeForm(randomKey()).c_str());
   platform::openWebView(url);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ class FiniteTimeAction;
 
 namespace ebrin {
 
+class CommonMenu;
 class EndingLayer;
 class FacebookButton;
 class ImageLayer;
 class ScriptDataManager;
 class SelectLayer;
+class Slider;
 class TwitterButton;
 class WordLayer;
 
@@ -153,6 +156,9 @@ class NovelScene : public engine::Scene,
   ImageLayer* getImageLayer() const { return imageLayer; }
   CommentLayer* getCommentLayer() const { return commentLayer; }
   SelectLayer* getSelectLayer() const { return selectLayer; }
+  CommonMenu* getMenu() const { return menu.get(); }
+  Slider* getMenuNode() const { return menuNode; }
+  EndingLayer* getEnding() const { return ending; }
   FacebookButton* getFacebookButton() const { return facebookButton; }
   TwitterButton* getTwitterButton() const { return twitterButton; }
 
@@ -177,6 +183,10 @@ class NovelScene : public engine::Scene,
   TwitterButton* twitterButton = nullptr;
   FacebookButton* facebookButton = nullptr;
   SelectLayer* selectLayer = nullptr;
+  Slider* menuNode = nullptr;  // child
+  // The ending screen on show, if any: one at a time, however often the end is reached.
+  EndingLayer* ending = nullptr;
+  std::unique_ptr<CommonMenu> menu;  // its nodes call it while they are on stage
   StageDirectionTarget directions;
   bool autoMode = false;
   bool selecting = false;
