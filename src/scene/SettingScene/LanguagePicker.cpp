@@ -13,6 +13,8 @@ namespace {
 
 const engine::Size kListSize(700, 300);
 const engine::Size kRowSize(400, 90);
+// The panel is light: the names are written dark on it.
+const engine::Color3B kNameColor(58, 46, 66);
 
 }  // namespace
 
@@ -47,6 +49,7 @@ bool LanguagePicker::init(Chosen chosen) {
         cell->removeAllChildrenWithCleanup(true);
         engine::Label* name = engine::Label::createWithSystemFont(langToString(languageAt(index)), "Helvetica", 38,
                                                                   engine::Size(), engine::TextHAlignment::Left);
+        name->setColor(kNameColor);
         name->setPosition(engine::Vec2(360, 45));
         cell->addChild(name);
         return cell;
