@@ -173,7 +173,7 @@ std::string defaultDataDir() {
 }
 
 int parseOptions(int argc, const char* const* argv, Options& o) {
-    CLI::App cli{"Ebrin, a visual-novel reader"};
+    CLI::App cli{"Ebrin, a visual-novel reader: the novel opens on its title screen"};
     cli.footer(
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
         "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
@@ -207,8 +207,8 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--scene", o.scene, "Start in a registered scene instead of the title screen (title, novel, album, webview)");
     cli.add_flag("--dev-menu", o.devMenu, "Start on the developer's scene menu");
     cli.add_option("--roulette-start", o.rouletteStart,
-                   "Start the login roulette's spin at segment N (0-11) instead of a random one, "
-                   "so that its payout is known (for scripted runs)")
+                   "Start the login roulette's spin at segment N instead of at random, so that its "
+                   "payout is known (for scripted runs)")
         ->check(CLI::Range(0, 11));
     try {
         cli.parse(argc, argv);
