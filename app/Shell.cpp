@@ -3,6 +3,7 @@
 #include "app/ReaderApplication.h"
 #include "app/Device.h"
 #include "app/Script.h"
+#include "app/lint/Lint.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -20,7 +21,9 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
+#endif
 #include "scene/Singletons.h"
 #include "scene/SplashScene/RouletteLayer.h"
 #include "server/EmbeddedServer.h"
@@ -42,14 +45,6 @@ namespace ebrin::app {
 using namespace engine;
 
 namespace {
-
-// The codes --lang accepts are the languages' locale codes ("zh-CN", …).
-Lang langForCode(const std::string& code) {
-    for (Lang lang : {Lang::English, Lang::Japanese, Lang::Korean, Lang::ChineseSimplified,
-                      Lang::ChineseTraditional})
-        if (langToLocale(lang) == code) return lang;
-    return Lang::English;
-}
 
 // The core's singletons belong to one run: a later run in the same process
 // (the in-process tests) starts from its own data folder.
@@ -210,10 +205,32 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
                    "Start the login roulette's spin at segment N instead of at random, so that its "
                    "payout is known (for scripted runs)")
         ->check(CLI::Range(0, 11));
+
+    CLI::App* lint = cli.add_subcommand(
+        "lint", "Check a package without a window: file:line: error|warning: message; status 1 on an error");
+    lint->footer("");
+    lint->add_option("--package", o.packageDir, "The novel package folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    std::string lintLang;
+    bool everyLang = false;
+    std::string lintFormat = "text";
+    auto* langOption = lint->add_option("--lang", lintLang, "The language to check (default: en)")
+                           ->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
+    lint->add_flag("--all-langs", everyLang, "Check every language")->excludes(langOption);
+    lint->add_option("--format", lintFormat, "text or json")->capture_default_str()->check(CLI::IsMember({"text", "json"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (lint->parsed()) {
+        o.tool = "lint";
+        o.lintJson = lintFormat == "json";
+        if (everyLang) {
+            for (Lang lang : allLangs()) o.lintLangs.push_back(langToLocale(lang));
+        } else if (!lintLang.empty()) {
+            o.lintLangs = {lintLang};
+        }
+        return -1;
     }
     int w = 0, h = 0;
     char x = 0, rest = 0;
@@ -264,7 +281,8 @@ int run(const Options& o) {
         std::fprintf(stderr, "ebrin: cannot open the settings in %s\n", o.dataDir.c_str());
         return 1;
     }
-    if (!o.lang.empty()) Babel::getInstance()->setLanguage(langForCode(o.lang));
+    // The codes --lang accepts are the languages' locale codes ("zh-CN", …).
+    if (Lang lang; langOfLocaleCode(o.lang, &lang)) Babel::getInstance()->setLanguage(lang);
     RouletteLayer::fixStartIndex(o.rouletteStart);
     FontLibrary& fonts = FontLibrary::getInstance();
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
@@ -306,6 +324,7 @@ int run(const Options& o) {
         return 1;
     }
 
+#if defined(EBRIN_PLATFORM_DESKTOP)
     // A headless or scripted run has nobody to show a page to: it names the page
     // in the log instead (without the query, which may carry the reader's secret).
     if (o.headless || !o.script.empty()) {
@@ -314,6 +333,7 @@ int run(const Options& o) {
             return true;
         });
     }
+#endif
 
     int status = 0;
     {
@@ -321,7 +341,9 @@ int run(const Options& o) {
         struct Teardown {
             server::EmbeddedServer& server;
             ~Teardown() {
+#if defined(EBRIN_PLATFORM_DESKTOP)
                 platform::desktop::setUrlOpener(nullptr);
+#endif
                 Director::getInstance()->setRenderer(nullptr);
                 // Requests in flight are aborted; none of their handlers may outlive the scenes.
                 HttpClient::destroyInstance();
@@ -367,6 +389,7 @@ int main(int argc, const char* const* argv) {
         Options options;
         const int stop = parseOptions(argc, argv, options);
         if (stop >= 0) return stop;
+        if (options.tool == "lint") return lint::run({options.packageDir, options.lintLangs, options.lintJson});
         return run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ebrin: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace ebrin::server {
@@ -78,7 +79,8 @@ RangeRequest chooseRange(std::string_view header, std::size_t size) {
             }
         } else {
             const auto first = number(from);
-            const auto last = to.empty() ? std::optional<std::size_t>(size == 0 ? 0 : size - 1) : number(to);
+            const auto last = to.empty() ? std::optional<std::size_t>(std::numeric_limits<std::size_t>::max())
+                                         : number(to);
             if (!first || !last || *last < *first) {
                 return whole;
             }

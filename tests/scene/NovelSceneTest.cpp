@@ -375,6 +375,40 @@ TEST_F(NovelSceneTest, TheEndShowsOneEndingScreenHoweverOftenItIsReached) {
   EXPECT_EQ(text(), "First line.");
 }
 
+TEST_F(NovelSceneTest, ChoicesWithoutOptionsArePassedOverAndACircleOfThemEndsTheReading) {
+  // The fixture's pictures, with this scenario in front of the fixture's own.
+  const std::string written = useWrittenPackage();
+  engine::FileUtils::getInstance()->setSearchPaths({written, std::string(EBRIN_TEST_FIXTURES) + "/scene"});
+  writeFile("en/xml/scenario.xml",
+            "<scenarios><s id=\"1\"><contents><word id=\"1\">One.</word><select id=\"2\"/><select id=\"3\"> </select>"
+            "<word id=\"4\">Four.</word><select id=\"5\"/><jump target=\"2\"/></contents></s>"
+            "<s id=\"2\"><contents><select id=\"1\"/><jump target=\"2\"/></contents></s></scenarios>");
+  const auto endings = [this] {
+    int count = 0;
+    for (engine::Node* child : scene->getChildren()) count += dynamic_cast<EndingLayer*>(child) != nullptr;
+    return count;
+  };
+  open();
+  advance();
+  finishLine();
+  EXPECT_EQ(text(), "Four.");
+  EXPECT_FALSE(scene->isSelecting());
+  EXPECT_TRUE(logs().contains("NovelScene: choice 2 of scenario 1 has no option; passed over"));
+  EXPECT_TRUE(logs().contains("NovelScene: choice 3 of scenario 1 has no option; passed over"));
+
+  // Choice 5 leads to scenario 2, whose empty choice jumps back to itself.
+  advance();
+  EXPECT_TRUE(logs().contains("NovelScene::nextWord: choices without options lead back to choice 1 of scenario 2; "
+                              "the reading ends here"));
+  EXPECT_EQ(endings(), 1);
+
+  // Started again on that choice, the reader comes to the same end.
+  scene = NovelScene::create();
+  runScene(scene);
+  EXPECT_EQ(endings(), 1);
+  EXPECT_FALSE(scene->isSelecting());
+}
+
 TEST_F(NovelSceneTest, ASnapshotRoundTripsThroughANewScene) {
   open();
   for (int i = 0; i < 3; ++i) advance();  // line 4: loves, music, both objects, full screen

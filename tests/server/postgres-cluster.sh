@@ -15,6 +15,7 @@ if [ -z "$command" ] || [ -z "$state" ]; then
   echo "usage: $0 start|stop STATE-FILE" >&2
   exit 2
 fi
+state=$(realpath -m "$state")
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "common/Format.h"
 #include "common/RandomKey.h"
@@ -124,17 +126,39 @@ void NovelScene::nextWord() {
   if (selecting) {
     return;
   }
-  script->execNonWordElement();
-  const int scenarioId = script->getScenarioID();
-  const int wordId = script->getWordID();
-  const std::string snapshot = getState();
-  // Stored only when (scenarioId, wordId) is a timeline point.
-  TimeLine::getInstance()->saveNovelScene(scenarioId, wordId, snapshot);
-  saveSnapshot(snapshot);
-  Album::getInstance()->unLock(scenarioId, wordId);
-  // While the line is on screen the cursor is already one past it.
-  commentLayer->fetchCurrentComment(wordId + 1);
+  // A choice without options is passed over as if chosen. Looping here
+  // rather than calling back keeps a long run of them off the stack; a run
+  // that comes round to the same place again ends the reading.
+  std::set<std::pair<int, int>> passed;
+  for (;;) {
+    script->execNonWordElement();
+    const int scenarioId = script->getScenarioID();
+    const int wordId = script->getWordID();
+    const std::string snapshot = getState();
+    // Stored only when (scenarioId, wordId) is a timeline point.
+    TimeLine::getInstance()->saveNovelScene(scenarioId, wordId, snapshot);
+    saveSnapshot(snapshot);
+    Album::getInstance()->unLock(scenarioId, wordId);
+    // While the line is on screen the cursor is already one past it.
+    commentLayer->fetchCurrentComment(wordId + 1);
+    if (!SelectLayer::isEmpty(script->getWord())) break;
+    if (!passed.emplace(scenarioId, wordId).second) {
+      engine::logWarning("NovelScene::nextWord: choices without options lead back to choice %d of scenario %d; "
+                         "the reading ends here",
+                         wordId, scenarioId);
+      setAutoMode(false);
+      createEnding();
+      return;
+    }
+    passOverEmptyChoice();
+  }
   _nextWord();
+}
+
+void NovelScene::passOverEmptyChoice() {
+  engine::logWarning("NovelScene: choice %d of scenario %d has no option; passed over", script->getWordID(),
+                     script->getScenarioID());
+  script->nextWord();
 }
 
 void NovelScene::_nextWord() {
@@ -146,6 +170,11 @@ void NovelScene::_nextWord() {
   }
   if (std::strcmp(item->Name(), "word") == 0) {
     showWord(item);
+  } else if (SelectLayer::isEmpty(item)) {
+    // A restored place on such a choice (an advance never stops at one).
+    passOverEmptyChoice();
+    nextWord();
+    return;
   } else if (std::strcmp(item->Name(), "select") == 0) {
     showSelect(item);
   }
@@ -382,7 +411,15 @@ void NovelScene::save() { saveSnapshot(getState()); }
 
 void NovelScene::saveSnapshot(const std::string& snapshot) { ConfigCenter::getInstance()->setAutoSave(snapshot); }
 
-bool NovelScene::load() { return setState(ConfigCenter::getInstance()->getAutoSave()); }
+bool NovelScene::load() {
+  const std::string snapshot = ConfigCenter::getInstance()->getAutoSave();
+  if (setState(snapshot)) return true;
+  if (!snapshot.empty()) {
+    engine::logWarning("NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the "
+                       "beginning");
+  }
+  return false;
+}
 
 // --- Galleries -------------------------------------------------------------------
 

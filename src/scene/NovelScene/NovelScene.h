@@ -169,6 +169,8 @@ class NovelScene : public engine::Scene,
  private:
   // Shows the item at the cursor and steps past it; the ending when there is none.
   void _nextWord();
+  // Logs the choice at the cursor as passed over and steps past it.
+  void passOverEmptyChoice();
   void saveSnapshot(const std::string& snapshot);
   // One log line of what a restored snapshot put back.
   std::string describeRestore() const;
