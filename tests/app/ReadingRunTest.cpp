@@ -27,14 +27,9 @@ using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
 
-// A run's folder for screenshots and dumps, with its script copied in (the
-// script writes next to itself).
+// A run's folder for screenshots and dumps, with its scripts copied in.
 std::string prepareRun(const std::string& name, const std::vector<std::string>& scripts) {
-    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/" + name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const std::string& script : scripts) fs::copy_file(kScripts + "/" + script, dir + "/" + script);
-    return dir;
+    return testing::prepareRun(name, kScripts, scripts);
 }
 
 std::string settingsValue(const std::string& dataDir, const std::string& key) {
