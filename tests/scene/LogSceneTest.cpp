@@ -29,7 +29,7 @@ class LogSceneTest : public testing::FrontEndTest {
   void read(int lines) {
     for (int line = 1; line < lines; ++line) {
       ASSERT_TRUE(stepUntil([this] { return novel->isTouchEnabled(); }));
-      tap(Vec2(100, 560));
+      tap(Vec2(600, 350));  // the stage, clear of the comment bar, the menu and the share buttons
     }
   }
   LogScene* open() {
