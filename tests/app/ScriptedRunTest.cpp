@@ -3,6 +3,7 @@
 // than coordinates, and the ways a script fails.
 #include "app/SceneRegistry.h"
 #include "app/Script.h"
+#include "app/coverage/RouteFile.h"
 #include "app/RunEbrin.h"
 #include "app/Shell.h"
 #include "engine/core/Scene.h"
@@ -89,6 +90,19 @@ TEST_F(ScriptedRunTest, ChooseWaitsForTheChoiceAndForItToClose) {
     const std::string two = readFile(folder.file("two.txt"));
     EXPECT_NE(two.find("text=\"Scenario two.\""), std::string::npos) << two;
     EXPECT_EQ(two.find("SelectLayer"), std::string::npos) << "choose waits until the choice has closed";
+}
+
+TEST_F(ScriptedRunTest, ACoverageFileHoldsTheLinesChoicesAndOptionsTheRunReached) {
+    std::vector<std::string> args = kTestNovel;
+    args.insert(args.end(), {"--coverage", folder.file("route.json")});
+    ASSERT_EQ(play("advance 6\nchoose scenario three\n", args), 0);
+    coverage::Route route;
+    std::string error;
+    ASSERT_TRUE(coverage::readRoute(folder.file("route.json"), &route, &error)) << error;
+    const std::set<std::pair<int, int>> items = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {3, 1}};
+    EXPECT_EQ(route.items, items);
+    EXPECT_EQ(route.options, (std::set<std::tuple<int, int, int>>{{1, 7, 2}}));
+    EXPECT_EQ(route.package, std::string(EBRIN_SOURCE_DIR) + "/tests/fixtures/scene");
 }
 
 TEST_F(ScriptedRunTest, AWaitingCommandThatRunsOutOfTimeSaysWhatItWaitedFor) {

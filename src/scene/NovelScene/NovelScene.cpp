@@ -29,6 +29,7 @@
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
 #include "scene/NovelScene/ImageLayer.h"
+#include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/SelectLayer.h"
@@ -169,6 +170,7 @@ void NovelScene::_nextWord() {
     return;
   }
   if (std::strcmp(item->Name(), "word") == 0) {
+    ReadingRoute::getInstance()->reachItem(script->getScenarioID(), script->getWordID());
     showWord(item);
   } else if (SelectLayer::isEmpty(item)) {
     // A restored place on such a choice (an advance never stops at one).
@@ -176,6 +178,7 @@ void NovelScene::_nextWord() {
     nextWord();
     return;
   } else if (std::strcmp(item->Name(), "select") == 0) {
+    ReadingRoute::getInstance()->reachItem(script->getScenarioID(), script->getWordID());
     showSelect(item);
   }
   script->nextWord();
