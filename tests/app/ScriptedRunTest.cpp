@@ -23,8 +23,8 @@ class ScriptedRunTest : public ::testing::Test, protected testing::RunEbrin {};
 
 TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
     ASSERT_EQ(play("wait 0.2\n"
-                   "tap-node text=Title screen\n"
-                   "expect-log dev menu: title is not built yet\n"
+                   "tap-node text=Web view test\n"
+                   "expect-log dev menu: webview is not built yet\n"
                    "dump tree.txt\n"
                    "screenshot menu.png\n"
                    "quit\n"
@@ -33,7 +33,7 @@ TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
               0);
     const std::string tree = readFile(folder.file("tree.txt"));
     EXPECT_NE(tree.find("DevMenuScene"), std::string::npos);
-    EXPECT_NE(tree.find("text=\"Title screen is not built yet.\""), std::string::npos);
+    EXPECT_NE(tree.find("text=\"Web view test is not built yet.\""), std::string::npos);
     EXPECT_NE(tree.find("MenuItemSprite"), std::string::npos);
 
     SDL_Surface* png = IMG_Load(folder.file("menu.png").c_str());
@@ -41,6 +41,18 @@ TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
     EXPECT_EQ(png->w, 1136);
     EXPECT_EQ(png->h, 640);
     SDL_FreeSurface(png);
+}
+
+TEST_F(ScriptedRunTest, APlainStartOpensTheTitleAndTheDeveloperMenuOpensItToo) {
+    ASSERT_EQ(play("wait-for node kind=SplashScene\n"
+                   "dump plain.txt\n"),
+              0);
+    EXPECT_NE(readFile(folder.file("plain.txt")).find("SplashScene tag=-1 z=0"), std::string::npos);
+    ASSERT_EQ(play("tap-node text=Title screen\n"
+                   "expect-log dev menu: opening title\n"
+                   "wait-for node kind=SplashScene\n",
+                   {"--dev-menu"}),
+              0);
 }
 
 // The reading scene's test novel: six lines, a choice, short scenarios after it.

@@ -36,6 +36,7 @@
 #include "scene/NovelScene/TimeLine.h"
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
+#include "scene/SettingScene/SettingScene.h"
 #include "view/Slider.h"
 
 namespace ebrin {
@@ -51,6 +52,7 @@ constexpr int kEndingZ = 9;
 constexpr int kCommentZ = 9;
 constexpr int kMenuZ = 10;
 constexpr int kShareZ = 10;
+constexpr int kCoverZ = 100;
 
 const char* const kAutoModeTimer = "scheduleFunc";
 
@@ -473,13 +475,15 @@ bool NovelScene::showLineupGallery() {
 }
 
 bool NovelScene::showBacklog() {
-  engine::log("backlog: not in this build (%zu lines kept)", history.size());
-  return false;
+  LogScene* backlog = LogScene::create();
+  backlog->setHistory(history);
+  addChild(backlog, kCoverZ);
+  return true;
 }
 
 bool NovelScene::showSettings() {
-  engine::log("settings screen: not in this build");
-  return false;
+  addChild(SettingScene::create(), kCoverZ);
+  return true;
 }
 
 // --- The in-scene menu's events --------------------------------------------------
