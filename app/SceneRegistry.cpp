@@ -1,6 +1,7 @@
 #include "app/SceneRegistry.h"
 
 #include "scene/NovelScene/NovelScene.h"
+#include "scene/SplashScene/SplashScene.h"
 
 namespace ebrin::app {
 
@@ -12,7 +13,7 @@ SceneRegistry& SceneRegistry::getInstance() {
 SceneRegistry::SceneRegistry() {
     // The scenes the developer menu always lists, in its order.
     entries_ = {
-        {"title", "Title screen", nullptr},
+        {"title", "Title screen", [] { return SplashScene::scene(); }},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
         {"album", "Picture viewer", nullptr},
         {"webview", "Web view test", nullptr},

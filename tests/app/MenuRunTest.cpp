@@ -93,7 +93,9 @@ TEST_F(MenuRun, EveryEntryDoesWhatItSaysAndTheCommentChoiceSurvivesARestart) {
               std::string::npos);
 
     // The screens and galleries: each opens, or says that this build has none.
-    for (const char* screen : {"backlog", "timeline gallery", "album gallery", "lineup gallery", "settings screen"})
+    EXPECT_NE(dump("backlog.txt").find("LogScene tag=-1 z=100"), std::string::npos);
+    EXPECT_NE(dump("settings.txt").find("SettingScene tag=-1 z=100"), std::string::npos);
+    for (const char* screen : {"timeline gallery", "album gallery", "lineup gallery"})
         EXPECT_TRUE(logs.contains(std::string(screen) + ": not in this build")) << screen;
 
     // Credits and support, named without their query (which carries a key).

@@ -43,8 +43,9 @@ namespace {
 
 using engine::Vec2;
 
-// Where the tests touch the stage: clear of the choice buttons and the share buttons.
-const Vec2 kStage(100, 560);
+// Where the tests touch the stage: clear of the choice buttons, the share
+// buttons and the comment bar along the top.
+const Vec2 kStage(100, 500);
 
 class NovelSceneTest : public testing::ScenePackageTest {
  protected:
@@ -513,7 +514,7 @@ TEST_F(NovelSceneTest, TheOverlayTakesTheShownLinesCommentsFromTheStore) {
   EXPECT_EQ(overlay->getCurrentWordId(), 3);
   ASSERT_EQ(overlay->getComments()->count(), 2u);
   // A finished download refreshes the line on screen.
-  CommentManager::sharedInstance()->getCommentArray()->removeAllObjects();
+  CommentManager::sharedInstance()->replaceComments(engine::Array::create());
   engine::NotificationCenter::getInstance()->postNotification(CommentManager::kDownloadFinished);
   EXPECT_EQ(overlay->getComments()->count(), 0u);
 }

@@ -142,8 +142,8 @@ class NovelScene : public engine::Scene,
   void onMenuCredits();
   void onMenuSupport();
 
-  // The covering screens and galleries; false (and a log line) for those
-  // this build does not have.
+  // The covering screens and galleries, added at z-order 100; false (and a
+  // log line) for those this build does not have.
   bool showTimelineGallery();
   bool showAlbumGallery();
   bool showLineupGallery();
