@@ -1,5 +1,6 @@
 #include "app/SceneRegistry.h"
 
+#include "app/WebViewTestScene.h"
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/SplashScene/SplashScene.h"
 
@@ -16,7 +17,7 @@ SceneRegistry::SceneRegistry() {
         {"title", "Title screen", [] { return SplashScene::scene(); }},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
         {"album", "Picture viewer", nullptr},
-        {"webview", "Web view test", nullptr},
+        {"webview", "Web view test", [] { return WebViewTestScene::create(); }},
     };
 }
 
