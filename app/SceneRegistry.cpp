@@ -1,5 +1,6 @@
 #include "app/SceneRegistry.h"
 
+#include "scene/AlbumImageScene/AlbumImageScene.h"
 #include "scene/NovelScene/NovelScene.h"
 
 namespace ebrin::app {
@@ -14,7 +15,7 @@ SceneRegistry::SceneRegistry() {
     entries_ = {
         {"title", "Title screen", nullptr},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
-        {"album", "Picture viewer", nullptr},
+        {"album", "Picture viewer", [] { return ebrin::AlbumImageScene::sceneOfFirstUnlocked(); }},
         {"webview", "Web view test", nullptr},
     };
 }

@@ -18,10 +18,14 @@
 #include "io/ConfigCenter.h"
 #include "io/Keychain.h"
 #include "io/Lang.h"
+#include "io/ProjectQuery.h"
 #include "io/SettingsKeys.h"
 #include "platform/Platform.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
+#include "scene/CommonUI/AlbumGalleryAdapter.h"
+#include "scene/CommonUI/LineupGalleryAdapter.h"
+#include "scene/CommonUI/TimelineGalleryAdapter.h"
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
@@ -32,6 +36,7 @@
 #include "scene/NovelScene/TimeLine.h"
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
+#include "view/GalleryHolder.h"
 
 namespace ebrin {
 
@@ -45,17 +50,41 @@ constexpr int kSelectZ = 2;
 constexpr int kEndingZ = 9;
 constexpr int kCommentZ = 9;
 constexpr int kShareZ = 10;
+constexpr int kGalleryZ = 100;
 
 const char* const kAutoModeTimer = "scheduleFunc";
 
 // The auto mode at the moment of the last freeze, for the whole process.
 bool savedAutoMode = false;
 
+// Opens a gallery of `holder`'s kind over the scene, with a new holder
+// unless one is open already.
+template <class T>
+void openGallery(Handler<GalleryHolder<T>>& holder, NovelScene* scene) {
+  if (holder && holder->isOpen()) {
+    return;
+  }
+  holder = GalleryHolder<T>::create(scene);
+  holder->showGallery(scene, kGalleryZ);
+}
+
+// An open gallery's items hold handles to their holder: taking the gallery
+// down lets the holder go with the scene.
+template <class T>
+void dismissGallery(const Handler<GalleryHolder<T>>& holder) {
+  if (holder) {
+    holder->dismiss();
+  }
+}
+
 }  // namespace
 
 NovelScene* NovelScene::create() { return engine::createAutoreleased<NovelScene>(); }
 
 NovelScene::~NovelScene() {
+  dismissGallery(lineupHolder);
+  dismissGallery(albumHolder);
+  dismissGallery(timelineHolder);
   Watchdog::getInstance()->unregisterPointListener(*this);
   engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
@@ -377,6 +406,9 @@ void NovelScene::startAt(const TimelineItem& point) {
   const std::string snapshot = timeline->loadNovelScene(point.scenarioId, point.wordId);
   timeline->rollBack(point.scenarioId, point.wordId);
   setState(snapshot);
+  if (timelineHolder) {
+    timelineHolder->close();
+  }
 }
 
 void NovelScene::onAlbumClose() { freeze(false); }
@@ -388,18 +420,18 @@ void NovelScene::onLineupClose() { freeze(false); }
 void NovelScene::onPointChanged(std::int32_t, std::int32_t) {}
 
 bool NovelScene::showTimelineGallery() {
-  engine::log("timeline gallery: not in this build");
-  return false;
+  openGallery(timelineHolder, this);
+  return true;
 }
 
 bool NovelScene::showAlbumGallery() {
-  engine::log("album gallery: not in this build");
-  return false;
+  openGallery(albumHolder, this);
+  return true;
 }
 
 bool NovelScene::showLineupGallery() {
-  engine::log("lineup gallery: not in this build");
-  return false;
+  openGallery(lineupHolder, this);
+  return true;
 }
 
 bool NovelScene::showBacklog() {
@@ -446,12 +478,7 @@ void NovelScene::onMenuLineup() { cover(&NovelScene::showLineupGallery); }
 
 void NovelScene::openWebPage(const char* path) {
   // A key made for this page alone: it names no reader.
-  const std::string url =
-      BuildSettings::apiBaseUrl() + path +
-      format("?project_id=%s&language=%s&secret=%s", url::encodeForm(BuildSettings::projectId()).c_str(),
-             url::encodeForm(langToLocale(Babel::getInstance()->getCurrentLanguage())).c_str(),
-             url::encodeForm(Keychain::createKey()).c_str());
-  platform::openWebView(url);
+  platform::openWebView(BuildSettings::apiBaseUrl() + path + projectQuery(Keychain::createKey()));
 }
 
 void NovelScene::onMenuCredits() { openWebPage("/api/webview/credit.php"); }
