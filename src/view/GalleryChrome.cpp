@@ -50,13 +50,17 @@ engine::Label* addLoadingLabel(engine::Node* host) {
 }
 
 void addErrorNotice(engine::Node* host) {
-  engine::Sprite* notice = engine::Sprite::create(Babel::getInstance()->find("ui/notice_desc_errorconnect.webp"));
-  if (notice == nullptr) {
-    return;
+  Babel* babel = Babel::getInstance();
+  const float scale = engine::Director::getInstance()->getVisibleSize().width / 1136;
+  // The description is drawn for the notice's card, which makes it readable
+  // over the dark gallery background.
+  for (const char* picture : {"common_ui/notice_base.webp", "ui/notice_desc_errorconnect.webp"}) {
+    if (engine::Sprite* sprite = engine::Sprite::create(babel->find(picture))) {
+      sprite->setScale(scale);
+      sprite->setPosition(centreOf(host));
+      host->addChild(sprite);
+    }
   }
-  notice->setScale(engine::Director::getInstance()->getVisibleSize().width / 1136);
-  notice->setPosition(centreOf(host));
-  host->addChild(notice);
 }
 
 }  // namespace ebrin

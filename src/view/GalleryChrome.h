@@ -21,8 +21,8 @@ TapButton* addCloseButton(engine::Node* host, std::function<void()> onClose);
 // "Now loading..." at the centre of the host.
 engine::Label* addLoadingLabel(engine::Node* host);
 
-// The connection-error notice at the centre of the host, as wide as the
-// design screen is scaled.
+// The connection-error notice (its card and its description) at the centre
+// of the host, scaled as the design screen is.
 void addErrorNotice(engine::Node* host);
 
 }  // namespace ebrin
