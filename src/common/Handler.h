@@ -96,25 +96,11 @@ class Handler {
   ~Handler() { reset(); }
 
   // The first handle of a new object.
-  static Handler adopt(T* created) {
-    Handler handle;
-    if (created != nullptr) {
-      created->incref(true);
-      handle.body = created;
-    }
-    return handle;
-  }
+  static Handler adopt(T* created) { return take(created, true); }
 
   // A handle to an object that handles own already (an object handing out
   // handles to itself).
-  static Handler __internal__fromRawPointerWithoutCheck(T* owned) {
-    Handler handle;
-    if (owned != nullptr) {
-      owned->incref(false);
-      handle.body = owned;
-    }
-    return handle;
-  }
+  static Handler __internal__fromRawPointerWithoutCheck(T* owned) { return take(owned, false); }
 
   void reset() {
     if (T* old = std::exchange(body, nullptr)) {
@@ -128,6 +114,15 @@ class Handler {
   explicit operator bool() const { return body != nullptr; }
 
  private:
+  static Handler take(T* object, bool creating) {
+    Handler handle;
+    if (object != nullptr) {
+      object->incref(creating);
+      handle.body = object;
+    }
+    return handle;
+  }
+
   T* body = nullptr;
 };
 

@@ -16,9 +16,46 @@
 //   onTopItemChanged(handle, item, host)  reacts to a new front item;
 //   notifyClosed()                 tells the reading scene that the gallery closed.
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/Either.h"
+#include "common/Handler.h"
+
+namespace engine {
+class Sprite;
+}
+
 namespace ebrin {
 
 template <class T>
+class GalleryHolder;
+template <class T>
+class GalleryItem;
+template <class T>
+class GalleryLayer;
+
+template <class T>
 class GalleryAdapter;
+
+// The types every specialisation's operations take.
+template <class T>
+struct GalleryAdapterTypes {
+  using Handle = Handler<GalleryHolder<T>>;
+  using Entries = Either<std::string, std::vector<T>>;
+  using Done = std::function<void(const Entries&)>;
+
+  // A load from the reading scene's list, at once; "Adapter is empty"
+  // without a scene.
+  template <class Delegate>
+  static void loadFrom(Delegate* delegate, std::vector<T> (Delegate::*list)(), const Done& done) {
+    if (delegate == nullptr) {
+      done(left(std::string("Adapter is empty")));
+      return;
+    }
+    done(right((delegate->*list)()));
+  }
+};
 
 }  // namespace ebrin

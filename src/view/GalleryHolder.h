@@ -32,7 +32,7 @@ template <class T>
 class GalleryHolder : public HandlerBody<GalleryHolder<T>, false> {
  public:
   using Handle = Handler<GalleryHolder>;
-  using Entries = Either<std::string, std::vector<T>>;
+  using Entries = typename GalleryAdapterTypes<T>::Entries;
 
   // A closed holder with no entries, its adapter bound to `delegate` (the
   // reading scene, seen through the gallery's interface).

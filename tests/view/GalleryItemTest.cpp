@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "engine/testing/EngineTest.h"
+#include "support/BlankPicture.h"
 #include "view/Gallery.h"
 
 namespace ebrin {
@@ -18,9 +17,7 @@ namespace {
 
 using engine::Vec2;
 
-engine::Sprite* pictureOf(int width, int height) {
-  return engine::Sprite::createWithTexture(engine::Texture::create(engine::makeSurface(width, height)));
-}
+using testing::blankPicture;
 
 // One item with a 100x100 picture at (300, 300) on the stage.
 class GalleryItemTest : public engine::testing::EngineTest {
@@ -28,7 +25,7 @@ class GalleryItemTest : public engine::testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     scene = runScene();
-    item = GalleryItem<std::string>::create("first", pictureOf(100, 100));
+    item = GalleryItem<std::string>::create("first", blankPicture(100, 100));
     item->setPosition(Vec2(300, 300));
     item->setOnTapHandler([this](engine::Touch*, engine::Node* child) { tapped.push_back(child); });
     scene->addChild(item);
@@ -86,7 +83,7 @@ TEST_F(GalleryItemTest, ATouchBesideEveryChildIsLeftToTheCarousel) {
 }
 
 TEST_F(GalleryItemTest, OfTwoChildrenUnderTheTouchTheFirstGetsTheTap) {
-  engine::Sprite* above = pictureOf(100, 100);
+  engine::Sprite* above = blankPicture(100, 100);
   item->addChild(above);
   tap(Vec2(300, 300));
   ASSERT_EQ(tapped.size(), 1u);
@@ -104,7 +101,7 @@ TEST_F(GalleryItemTest, ASatelliteSitsAroundTheCentreAtItsAngle) {
     Vec2 at;
   } cases[] = {{45, Vec2(60.18f, 60.18f)}, {0, Vec2(85.11f, 0)}, {180, Vec2(-85.11f, 0)}, {-90, Vec2(0, -85.11f)}};
   for (const auto& c : cases) {
-    engine::Sprite* badge = pictureOf(60, 60);
+    engine::Sprite* badge = blankPicture(60, 60);
     EXPECT_EQ(item->addSatellite(badge, c.angle), item);
     EXPECT_EQ(badge->getParent(), item);
     EXPECT_NEAR(badge->getPositionX(), c.at.x, 0.01) << c.angle;

@@ -10,19 +10,16 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "engine/testing/DrawnEngineTest.h"
+#include "support/BlankPicture.h"
 
 namespace ebrin {
 namespace {
 
 using engine::Vec2;
 
-engine::Sprite* pictureOf(int width, int height) {
-  return engine::Sprite::createWithTexture(engine::Texture::create(engine::makeSurface(width, height)));
-}
+using testing::blankPicture;
 
 // A carousel of `count` items with 100x200 pictures on a 960x640 screen,
 // centred as its host puts it.
@@ -43,7 +40,7 @@ class GalleryTest : public engine::testing::DrawnEngineTest {
     return gallery;
   }
   GalleryItem<int>* add(int value, engine::Sprite* picture = nullptr) {
-    auto* item = GalleryItem<int>::create(value, picture != nullptr ? picture : pictureOf(100, 200));
+    auto* item = GalleryItem<int>::create(value, picture != nullptr ? picture : blankPicture(100, 200));
     gallery->addChild(item);
     items.push_back(item);
     return item;

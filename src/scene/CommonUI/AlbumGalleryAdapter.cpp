@@ -10,11 +10,7 @@
 namespace ebrin {
 
 void GalleryAdapter<AlbumItem>::loadContent(Handle, const Done& done) {
-  if (delegate == nullptr) {
-    done(left(std::string("Adapter is empty")));
-    return;
-  }
-  done(right(delegate->getAlbumItems()));
+  loadFrom(delegate, &AlbumAdapter::getAlbumItems, done);
 }
 
 void GalleryAdapter<AlbumItem>::update(Handle, GalleryLayer<AlbumItem>* host) {

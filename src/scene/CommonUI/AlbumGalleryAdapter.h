@@ -4,35 +4,15 @@
 // (scene/AlbumImageScene/), locked ones with the common "locked" picture.
 // Main thread; owned by its gallery holder. The entries are read at once.
 
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "common/Either.h"
-#include "common/Handler.h"
 #include "scene/NovelScene/AlbumItem.h"
 #include "view/AlbumAdapter.h"
 #include "view/GalleryAdapter.h"
 
-namespace engine {
-class Sprite;
-}
-
 namespace ebrin {
 
-template <class T>
-class GalleryHolder;
-template <class T>
-class GalleryItem;
-template <class T>
-class GalleryLayer;
-
 template <>
-class GalleryAdapter<AlbumItem> {
+class GalleryAdapter<AlbumItem> : public GalleryAdapterTypes<AlbumItem> {
  public:
-  using Handle = Handler<GalleryHolder<AlbumItem>>;
-  using Done = std::function<void(const Either<std::string, std::vector<AlbumItem>>&)>;
-
   explicit GalleryAdapter(AlbumAdapter* delegate) : delegate(delegate) {}
 
   // The album's pictures, or "Adapter is empty" without a delegate.

@@ -8,37 +8,18 @@
 // Nodes on the host by tag: the count label, the star row's container and
 // the coming-soon picture (made for the first front title, then reused).
 
-#include <functional>
 #include <limits>
-#include <string>
-#include <vector>
 
-#include "common/Either.h"
-#include "common/Handler.h"
 #include "common/ObjPtr.h"
 #include "scene/CommonUI/LineupItem.h"
 #include "view/GalleryAdapter.h"
 #include "view/LineupAdapter.h"
 
-namespace engine {
-class Sprite;
-}
-
 namespace ebrin {
 
-template <class T>
-class GalleryHolder;
-template <class T>
-class GalleryItem;
-template <class T>
-class GalleryLayer;
-
 template <>
-class GalleryAdapter<LineupItem> {
+class GalleryAdapter<LineupItem> : public GalleryAdapterTypes<LineupItem> {
  public:
-  using Handle = Handler<GalleryHolder<LineupItem>>;
-  using Done = std::function<void(const Either<std::string, std::vector<LineupItem>>&)>;
-
   static constexpr int kCountTag = 234345248;
   static constexpr int kStarsTag = 753539776;
   static constexpr int kSoonTag = 353437664;

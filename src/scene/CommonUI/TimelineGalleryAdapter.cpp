@@ -30,11 +30,7 @@ std::string withoutArguments(const std::string& format) {
 }  // namespace
 
 void GalleryAdapter<TimelineItem>::loadContent(Handle, const Done& done) {
-  if (delegate == nullptr) {
-    done(left(std::string("Adapter is empty")));
-    return;
-  }
-  done(right(delegate->getTimeLine()));
+  loadFrom(delegate, &TimelineAdapter::getTimeLine, done);
 }
 
 void GalleryAdapter<TimelineItem>::update(Handle, GalleryLayer<TimelineItem>* host) {

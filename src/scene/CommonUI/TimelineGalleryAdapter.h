@@ -4,35 +4,15 @@
 // dialog (scene/CommonUI/TimelineAlert.h) whether to read again from there.
 // Main thread; owned by its gallery holder. The points are read at once.
 
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "common/Either.h"
-#include "common/Handler.h"
 #include "scene/NovelScene/TimelineItem.h"
 #include "view/GalleryAdapter.h"
 #include "view/TimelineAdapter.h"
 
-namespace engine {
-class Sprite;
-}
-
 namespace ebrin {
 
-template <class T>
-class GalleryHolder;
-template <class T>
-class GalleryItem;
-template <class T>
-class GalleryLayer;
-
 template <>
-class GalleryAdapter<TimelineItem> {
+class GalleryAdapter<TimelineItem> : public GalleryAdapterTypes<TimelineItem> {
  public:
-  using Handle = Handler<GalleryHolder<TimelineItem>>;
-  using Done = std::function<void(const Either<std::string, std::vector<TimelineItem>>&)>;
-
   explicit GalleryAdapter(TimelineAdapter* delegate) : delegate(delegate) {}
 
   // The passed chapter and choice points, in the collection's order.
