@@ -20,6 +20,7 @@ packages=(
   libfontconfig-dev libunibreak-dev fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
   libcurl4-openssl-dev ca-certificates libsqlite3-dev libcpp-httplib-dev libssl-dev libcli11-dev
+  libpq-dev postgresql wrk
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   python3 python3-pil sox

@@ -39,23 +39,37 @@ void dump(const engine::Node* node, int depth, std::string& out) {
     out += " scale=(" + number(node->getScaleX()) + ", " + number(node->getScaleY()) + ")";
     out += " visible=" + std::string(node->isVisible() ? "1" : "0");
     out += " opacity=" + std::to_string(node->getDisplayedOpacity());
-    const engine::Size& size = node->getContentSize();
-    const engine::Rect box = node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+    const engine::Rect box = screenBox(*node);
     out += " box=(" + number(box.origin.x) + ", " + number(box.origin.y) + ", " + number(box.size.width) + ", " +
            number(box.size.height) + ")";
-    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+    if (const std::string* text = shownText(*node)) {
         out += " text=";
-        quoteInto(out, label->getString());
+        quoteInto(out, *text);
     }
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node); sprite && sprite->getTexture()) {
+    if (const std::string* picture = shownPicture(*node)) {
         out += " picture=";
-        quoteInto(out, sprite->getTexture()->name());
+        quoteInto(out, *picture);
     }
     out += '\n';
     for (const engine::Node* child : node->getChildren()) dump(child, depth + 1, out);
 }
 
 }  // namespace
+
+engine::Rect screenBox(const engine::Node& node) {
+    const engine::Size& size = node.getContentSize();
+    return node.getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+}
+
+const std::string* shownText(const engine::Node& node) {
+    const auto* label = dynamic_cast<const engine::Label*>(&node);
+    return label ? &label->getString() : nullptr;
+}
+
+const std::string* shownPicture(const engine::Node& node) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(&node);
+    return sprite && sprite->getTexture() ? &sprite->getTexture()->name() : nullptr;
+}
 
 std::string dumpTree(const engine::Node* root) {
     std::string out;

@@ -16,4 +16,11 @@ namespace ebrin::app {
 
 std::string dumpTree(const engine::Node* root);
 
+// What the dump prints of one node, for the script commands that find nodes
+// the way a dump shows them: the node's rectangle on the screen, the text of
+// a label and the picture a sprite shows (nullptr when it has none).
+engine::Rect screenBox(const engine::Node& node);
+const std::string* shownText(const engine::Node& node);
+const std::string* shownPicture(const engine::Node& node);
+
 }  // namespace ebrin::app

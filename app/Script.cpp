@@ -1,12 +1,15 @@
 #include "app/Script.h"
 
 #include "app/Device.h"
+#include "app/ReadingProbe.h"
 #include "app/SceneDump.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SdlRenderer.h"
+#include "scene/NovelScene/SelectLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -19,19 +22,31 @@ using engine::Vec2;
 
 namespace {
 
+// How long the waiting commands wait unless a "timeout" line says otherwise.
+constexpr double kDefaultTimeout = 10;
+
 struct Shape {
     int numbers;     // how many numbers follow the name
     bool needsText;  // a text argument (the rest of the line)
+    int optional = 0;  // how many of the numbers may be left out
 };
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> table = {
         {"wait", {1, false}},       {"tap", {2, false}},        {"drag", {5, false}},
         {"tilt", {1, false}},       {"type", {0, true}},        {"key", {0, true}},
+        {"tap-node", {0, true}},    {"wait-for", {0, true}},    {"timeout", {1, false}},
+        {"advance", {1, false, 1}}, {"choose", {0, true}},
         {"screenshot", {0, true}},  {"dump", {0, true}},        {"expect-log", {0, true}},
         {"quit", {0, false}},
     };
     return table;
+}
+
+std::string seconds(double s) {
+    std::ostringstream out;
+    out << s << " s";
+    return out.str();
 }
 
 std::string trim(const std::string& s) {
@@ -89,15 +104,34 @@ bool Script::parse(const std::string& text, const std::string& baseDir, std::str
             std::istringstream args(rest);
             double v = 0;
             while (args >> v) command.numbers.push_back(v);
-            if (!args.eof() || static_cast<int>(command.numbers.size()) != shape->second.numbers) {
-                return fail(command.name + " takes " + std::to_string(shape->second.numbers) + " number" +
-                            (shape->second.numbers == 1 ? "" : "s"));
+            const int count = static_cast<int>(command.numbers.size());
+            const int most = shape->second.numbers;
+            if (!args.eof() || count > most || count < most - shape->second.optional) {
+                return fail(command.name + " takes " + (shape->second.optional ? "at most " : "") +
+                            std::to_string(most) + " number" + (most == 1 ? "" : "s"));
             }
             for (double n : command.numbers)
                 if (!std::isfinite(n)) return fail("numbers must be finite");
             if ((command.name == "wait" && command.numbers[0] < 0) ||
                 (command.name == "drag" && command.numbers[4] < 0))
                 return fail("a time cannot be negative");
+            if (command.name == "timeout" && command.numbers[0] <= 0) return fail("a timeout must be positive");
+            if (command.name == "advance" && count == 1 &&
+                (command.numbers[0] < 1 || command.numbers[0] != std::floor(command.numbers[0])))
+                return fail("advance takes a whole number of lines, at least 1");
+        }
+        if (command.name == "wait-for") {
+            const auto space = command.text.find(' ');
+            const std::string what = command.text.substr(0, space);
+            const std::string arg = space == std::string::npos ? "" : trim(command.text.substr(space));
+            if ((what != "node" && what != "log") || arg.empty())
+                return fail("wait-for takes \"node SELECTOR\" or \"log TEXT\"");
+            command.name += " " + what;
+            command.text = arg;
+        }
+        if (command.name == "tap-node" || command.name == "wait-for node") {
+            std::string why;
+            if (!NodeSelector::parse(command.text, &command.selector, &why)) return fail(why);
         }
         commands_.push_back(std::move(command));
     }
@@ -110,6 +144,7 @@ std::string Script::resolve(const std::string& file) const {
 
 int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::LogCapture& logs, std::string* error) {
     Director* director = Director::getInstance();
+    double timeout = kDefaultTimeout;
     auto fail = [&](const ScriptCommand& c, const std::string& why) {
         if (error) *error = "script line " + std::to_string(c.line) + " (" + c.name + "): " + why;
         return 1;
@@ -117,16 +152,35 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
     auto frames = [&](int n) {
         for (int i = 0; i < n && !director->isEnded(); ++i) device.frame();
     };
+    auto tapAt = [&](const Vec2& p) {
+        device.touchDown(p);
+        frames(1);
+        device.touchUp(p);
+        frames(1);
+    };
+    // Runs frames until `ready` holds, at most for the timeout; whether it came to hold.
+    auto waitUntil = [&](const auto& ready) {
+        const int limit = framesFor(timeout);
+        for (int i = 0; i < limit && !director->isEnded(); ++i) {
+            if (ready()) return true;
+            device.frame();
+        }
+        return ready();
+    };
+    auto scene = [&] { return static_cast<engine::Node*>(director->getRunningScene()); };
+    // A waiting command that did not see what it waited for: out of time, or the program ended.
+    auto gaveUp = [&](const ScriptCommand& c, const std::string& what, const std::string& reason = "") {
+        return fail(c, what + (director->isEnded() ? " before the program ended" : " within " + seconds(timeout)) +
+                           (reason.empty() ? "" : ": " + reason));
+    };
+
     for (const ScriptCommand& c : commands_) {
         if (director->isEnded()) break;
         const auto& n = c.numbers;
         if (c.name == "wait") {
             frames(framesFor(n[0]));
         } else if (c.name == "tap") {
-            device.touchDown(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
-            frames(1);
-            device.touchUp(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
-            frames(1);
+            tapAt(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
         } else if (c.name == "drag") {
             const Vec2 from(static_cast<float>(n[0]), static_cast<float>(n[1]));
             const Vec2 to(static_cast<float>(n[2]), static_cast<float>(n[3]));
@@ -147,10 +201,65 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "key") {
             if (!device.pressKey(c.text)) return fail(c, "unknown key \"" + c.text + "\"");
             frames(1);
+        } else if (c.name == "tap-node") {
+            engine::Node* node = c.selector.findFrontmost(scene());
+            if (node == nullptr) return fail(c, "no visible node matches " + c.selector.describe());
+            const engine::Rect box = screenBox(*node);
+            const Vec2 centre(box.getMidX(), box.getMidY());
+            const engine::Size frame = director->getWinSize();
+            if (!engine::Rect(0, 0, frame.width, frame.height).containsPoint(centre))
+                return fail(c, std::string("the middle of the ") + node->getKind() + " that matches " +
+                                   c.selector.describe() + " lies outside the frame");
+            tapAt(centre);
+        } else if (c.name == "wait-for node") {
+            if (!waitUntil([&] { return c.selector.findFrontmost(scene()) != nullptr; }))
+                return gaveUp(c, "no visible node matched " + c.selector.describe());
+        } else if (c.name == "wait-for log") {
+            const std::size_t from = logs.size();
+            if (!waitUntil([&] { return logs.contains(c.text, from); }))
+                return gaveUp(c, "no line containing \"" + c.text + "\" was logged");
+        } else if (c.name == "timeout") {
+            timeout = n[0];
+        } else if (c.name == "advance") {
+            const int times = n.empty() ? 1 : static_cast<int>(n[0]);
+            for (int i = 1; i <= times; ++i) {
+                std::string why = "no reading scene is on stage";
+                Vec2 point;
+                const bool ready = waitUntil([&] {
+                    NovelScene* reading = readingSceneOnStage(scene());
+                    if (reading == nullptr) return false;
+                    why = whyNoAdvance(*reading);
+                    if (!why.empty()) return false;
+                    std::string cover;
+                    if (stageTapPoint(*reading, &point, &cover)) return true;
+                    why = "a " + cover + " covers the stage";
+                    return false;
+                });
+                const std::string which =
+                    times > 1 ? " (" + std::to_string(i) + " of " + std::to_string(times) + ")" : "";
+                if (!ready) return gaveUp(c, "could not advance" + which, why);
+                tapAt(point);
+            }
+        } else if (c.name == "choose") {
+            if (!waitUntil([&] { return openChoice(scene()) != nullptr; })) return gaveUp(c, "no choice opened");
+            engine::RefPtr<SelectLayer> choice(openChoice(scene()));
+            const std::vector<ChoiceOption> options = choiceOptions(*choice);
+            const auto picked = std::find_if(options.begin(), options.end(), [&](const ChoiceOption& o) {
+                return o.text.find(c.text) != std::string::npos;
+            });
+            if (picked == options.end()) {
+                std::string shown;
+                for (const ChoiceOption& o : options) shown += (shown.empty() ? "" : " | ") + o.text;
+                return fail(c, "no option contains \"" + c.text + "\" (the options: " + shown + ")");
+            }
+            tapAt(picked->centre);
+            if (!waitUntil([&] { return !choice->isRunning(); }))
+                return fail(c, "the choice stayed open for " + seconds(timeout) + " after \"" + picked->text +
+                                   "\" was picked");
         } else if (c.name == "screenshot") {
-            engine::Scene* scene = director->getRunningScene();
+            engine::Scene* running = director->getRunningScene();
             engine::SurfacePtr frame = renderer.captureFrame([&] {
-                if (scene) scene->visit(renderer, engine::AffineTransform::identity());
+                if (running) running->visit(renderer, engine::AffineTransform::identity());
             });
             const std::string path = resolve(c.text);
             const std::string problem = frame ? engine::savePng(frame.get(), path) : "no frame";

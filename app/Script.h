@@ -9,14 +9,29 @@
 //   tilt AX                      the device's sideways tilt from now on (g, -1..1)
 //   type TEXT                    text typed into the focused field
 //   key NAME                     a key pressed and released (Return, BackSpace, Escape, Left, Right)
+//   tap-node SELECTOR            taps the middle of the frontmost visible node that matches
+//   wait-for node SELECTOR       runs frames until a visible node matches
+//   wait-for log TEXT            runs frames until a line containing TEXT is logged
+//                                after this command starts
+//   timeout SECONDS              how long the waiting commands wait, from here on (10 s)
+//   advance [N]                  N times (1): waits until the line has finished
+//                                playing, then taps the stage
+//   choose TEXT                  waits for a choice, taps the option whose text
+//                                contains TEXT, and waits until the choice has closed
 //   screenshot FILE              the frame as PNG
 //   dump FILE                    the scene tree as text
 //   expect-log TEXT              fails unless a log line so far contains TEXT
 //   quit                         ends the run (successfully)
 //
+// A SELECTOR is kind=NAME, tag=N, text=TEXT or picture=PATH (NodeSelector.h);
+// TEXT is the rest of the line, spaces included, without quotes. A waiting
+// command that runs out of time fails the run, with what it waited for.
+//
 // Coordinates are points of the frame with the origin at the BOTTOM LEFT, y
 // up — the engine's own coordinates, as the dump shows them. Relative file
 // names are relative to the script's folder.
+
+#include "app/NodeSelector.h"
 
 #include <memory>
 #include <string>
@@ -33,9 +48,10 @@ class Device;
 
 struct ScriptCommand {
     int line = 0;
-    std::string name;
+    std::string name;  // "wait-for node" and "wait-for log" are two names
     std::vector<double> numbers;
-    std::string text;  // the rest of the line, for type, key, screenshot, dump, expect-log
+    std::string text;  // the rest of the line, for the commands that take a text
+    NodeSelector selector;  // tap-node, wait-for node
 };
 
 class Script {

@@ -3,6 +3,7 @@
 #include "app/ReaderApplication.h"
 #include "app/Device.h"
 #include "app/Script.h"
+#include "app/lint/Lint.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -20,7 +21,9 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
+#endif
 #include "scene/Singletons.h"
 #include "server/EmbeddedServer.h"
 
@@ -41,14 +44,6 @@ namespace ebrin::app {
 using namespace engine;
 
 namespace {
-
-// The codes --lang accepts are the languages' locale codes ("zh-CN", …).
-Lang langForCode(const std::string& code) {
-    for (Lang lang : {Lang::English, Lang::Japanese, Lang::Korean, Lang::ChineseSimplified,
-                      Lang::ChineseTraditional})
-        if (langToLocale(lang) == code) return lang;
-    return Lang::English;
-}
 
 // The core's singletons belong to one run: a later run in the same process
 // (the in-process tests) starts from its own data folder.
@@ -177,9 +172,19 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
         "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
         "  screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "  tap-node SELECTOR      tap the middle of the frontmost visible node that matches\n"
+        "  wait-for node SELECTOR run frames until a visible node matches\n"
+        "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"
+        "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10)\n"
+        "  advance [N]            N times: wait until the line has finished playing, tap the stage\n"
+        "  choose TEXT            pick the open choice's option whose text contains TEXT\n"
+        "A SELECTOR is kind=NAME (as dump prints it), tag=N, text=TEXT (a label containing TEXT)\n"
+        "or picture=PATH (a sprite whose picture path ends with PATH). TEXT is the rest of the\n"
+        "line, spaces included, without quotes.\n"
         "Coordinates are frame points with the origin at the BOTTOM LEFT (y up), as in dump.\n"
         "Relative file names in a script are relative to the script's folder.\n"
-        "A failed expectation ends the run with status 1 and the reason.");
+        "A failed expectation, or a wait that runs out of time, ends the run with status 1 and\n"
+        "the reason.");
     o.packageDir = EBRIN_DEFAULT_PACKAGE;
     o.dataDir = defaultDataDir();
     std::string size = "1136x640";
@@ -195,10 +200,32 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--scene", o.scene, "Start in a registered scene (title, novel, album, webview)");
     cli.add_flag("--dev-menu", o.devMenu, "Start on the developer's scene menu");
+
+    CLI::App* lint = cli.add_subcommand(
+        "lint", "Check a package without a window: file:line: error|warning: message; status 1 on an error");
+    lint->footer("");
+    lint->add_option("--package", o.packageDir, "The novel package folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    std::string lintLang;
+    bool everyLang = false;
+    std::string lintFormat = "text";
+    auto* langOption = lint->add_option("--lang", lintLang, "The language to check (default: en)")
+                           ->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
+    lint->add_flag("--all-langs", everyLang, "Check every language")->excludes(langOption);
+    lint->add_option("--format", lintFormat, "text or json")->capture_default_str()->check(CLI::IsMember({"text", "json"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (lint->parsed()) {
+        o.tool = "lint";
+        o.lintJson = lintFormat == "json";
+        if (everyLang) {
+            for (Lang lang : allLangs()) o.lintLangs.push_back(langToLocale(lang));
+        } else if (!lintLang.empty()) {
+            o.lintLangs = {lintLang};
+        }
+        return -1;
     }
     int w = 0, h = 0;
     char x = 0, rest = 0;
@@ -249,7 +276,8 @@ int run(const Options& o) {
         std::fprintf(stderr, "ebrin: cannot open the settings in %s\n", o.dataDir.c_str());
         return 1;
     }
-    if (!o.lang.empty()) Babel::getInstance()->setLanguage(langForCode(o.lang));
+    // The codes --lang accepts are the languages' locale codes ("zh-CN", …).
+    if (Lang lang; langOfLocaleCode(o.lang, &lang)) Babel::getInstance()->setLanguage(lang);
     FontLibrary& fonts = FontLibrary::getInstance();
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
     fonts.setLanguage(langToLocale(Babel::getInstance()->getCurrentLanguage()));
@@ -290,6 +318,7 @@ int run(const Options& o) {
         return 1;
     }
 
+#if defined(EBRIN_PLATFORM_DESKTOP)
     // A headless or scripted run has nobody to show a page to: it names the page
     // in the log instead (without the query, which may carry the reader's secret).
     if (o.headless || !o.script.empty()) {
@@ -298,6 +327,7 @@ int run(const Options& o) {
             return true;
         });
     }
+#endif
 
     int status = 0;
     {
@@ -305,7 +335,9 @@ int run(const Options& o) {
         struct Teardown {
             server::EmbeddedServer& server;
             ~Teardown() {
+#if defined(EBRIN_PLATFORM_DESKTOP)
                 platform::desktop::setUrlOpener(nullptr);
+#endif
                 Director::getInstance()->setRenderer(nullptr);
                 // Requests in flight are aborted; none of their handlers may outlive the scenes.
                 HttpClient::destroyInstance();
@@ -351,6 +383,7 @@ int main(int argc, const char* const* argv) {
         Options options;
         const int stop = parseOptions(argc, argv, options);
         if (stop >= 0) return stop;
+        if (options.tool == "lint") return lint::run({options.packageDir, options.lintLangs, options.lintJson});
         return run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ebrin: %s\n", e.what());

@@ -4,6 +4,7 @@
 // functions in process.
 
 #include <string>
+#include <vector>
 
 namespace ebrin::app {
 
@@ -21,6 +22,11 @@ struct Options {
     std::string logFile;
     std::string scene;       // a registered scene to start in
     bool devMenu = false;
+
+    // A writer's tool to run instead of the reader: "lint" (empty: read).
+    std::string tool;
+    std::vector<std::string> lintLangs;  // locale codes
+    bool lintJson = false;
 };
 
 // The data folder when none is given: $XDG_DATA_HOME/ebrin, else ~/.local/share/ebrin.

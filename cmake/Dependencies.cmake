@@ -17,11 +17,26 @@ ebrin_pkg(lua lua5.2)
 ebrin_pkg(tinyxml2 tinyxml2)
 ebrin_pkg(curl libcurl)
 ebrin_pkg(sqlite3 sqlite3)
+ebrin_pkg(pq libpq)
 ebrin_pkg(ffmpeg libavformat libavcodec libswresample libavutil)
 ebrin_pkg(openssl libcrypto)
 # Debian's cpp-httplib is a compiled library; its pkg-config file carries the
 # definitions it was built with, and they must match ours.
 ebrin_pkg(httplib cpp-httplib)
+
+# The Android platform parts speak JNI: the NDK's jni.h on Android; elsewhere
+# the JDK's, with libjvm for the tests that run them in a real VM.
+if(ANDROID)
+  find_package(JNI REQUIRED)
+else()
+  find_package(JNI COMPONENTS JVM)
+  if(EBRIN_TESTS AND NOT JNI_FOUND)
+    message(FATAL_ERROR "The Android bridge tests need a JDK (default-jdk-headless): ./setup.sh deps")
+  endif()
+  if(EBRIN_TESTS)
+    find_package(Java 11 REQUIRED COMPONENTS Development)
+  endif()
+endif()
 
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)

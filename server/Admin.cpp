@@ -1,5 +1,6 @@
 #include "server/Admin.h"
 
+#include "server/PostgresDatabase.h"
 #include "server/Store.h"
 #include "server/Text.h"
 
@@ -146,6 +147,18 @@ AdminCommands::AdminCommands(CLI::App& app) {
     add(credit, "delete", "Delete a line", [this](Store& s, std::ostream& out, std::ostream& err) {
         return done(out, err, s.deleteCredit(id_), "credit", id_);
     })->add_option("id", id_, "Credit id")->required();
+
+    add(&app, "copy-to", "Copy the whole database (readers, comments, reports, presents, the hash key...) into a new,"
+                         " empty one: a SQLite file or a postgresql:// URL",
+        [this](Store& s, std::ostream& out, std::ostream&) {
+            for (const auto& [table, rows] : s.copyTo(target_)) {
+                out << table << "\t" << rows << "\n";
+            }
+            out << "copied " << s.database().name() << " into " << redactPassword(target_) << "\n";
+            return 0;
+        })
+        ->add_option("target", target_, "The database to fill; it must be empty")
+        ->required();
 
     CLI::App* contact = group("contact", "Messages sent from the contact page");
     add(contact, "list", "List messages, newest first", [this](Store& s, std::ostream& out, std::ostream&) {

@@ -8,6 +8,7 @@
 //   report list [--comment ID]
 //   credit add --language L --role R --names N | credit list | credit delete ID
 //   contact list [--limit N]
+//   copy-to TARGET (a new SQLite file or an empty PostgreSQL database)
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -59,6 +60,7 @@ private:
     std::string language_;
     std::string role_;
     std::string names_;
+    std::string target_;
 };
 
 }  // namespace ebrin::server

@@ -1,14 +1,18 @@
-// SQLite access for the server's request threads: one writer connection
-// behind a mutex (writes are serialised by SQLite anyway; queuing them here
-// spares the busy loop) and a pool of reader connections, which WAL lets
-// read while the writer writes. Every statement is prepared once per
-// connection and bound, never assembled from input.
+// The store's access to its SQL database, whichever engine holds it: a file
+// of SQLite (the default, and the embedded server's) or a PostgreSQL
+// database shared by several servers. Request threads call write() and
+// read() at once; each call has a connection of its own for its duration.
+//
+// Statements are written once for both engines, with "?N" parameters, and
+// prepared once per connection, never assembled from input. A statement that
+// locks the rows it reads ends in " FOR UPDATE": PostgreSQL takes the lock,
+// SQLite (whose write transactions hold the whole database) leaves it out.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,9 +21,6 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace ebrin::server {
 
 class DatabaseError : public std::runtime_error {
@@ -27,138 +28,165 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A raw byte string bound as a BLOB rather than TEXT.
+// A raw byte string bound as a BLOB (BYTEA) rather than TEXT.
 struct Blob {
     std::string_view bytes;
 };
 
-class Connection;
+// One prepared statement of one connection, implemented by each engine.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bindInteger(int index, std::int64_t value) = 0;
+    virtual void bindText(int index, std::string_view text) = 0;
+    virtual void bindBlob(int index, std::string_view bytes) = 0;
+    virtual void bindNull(int index) = 0;
+    // Runs the statement on the first call; advances to the next row.
+    virtual bool step() = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    // Text and blobs alike: the stored bytes.
+    virtual std::string text(int column) const = 0;
+    // Rows inserted, changed or deleted by the statement once it has run.
+    virtual int changes() const = 0;
+    // Forgets the bindings and the rows, ready for the next use.
+    virtual void reset() = 0;
+    // Between the first step() and reset().
+    virtual bool busy() const = 0;
+};
 
 // One use of a cached prepared statement: bind, step, read columns. The
-// statement is reset and its bindings cleared when the Query ends.
+// statement is reset when the Query ends.
 class Query {
 public:
-    Query(Connection& connection, sqlite3_stmt* statement);
-    Query(Query&& other) noexcept;
+    explicit Query(Statement& statement) : statement_(&statement) {}
+    Query(Query&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
     Query& operator=(Query&&) = delete;
-    ~Query();
+    ~Query() {
+        if (statement_ != nullptr) {
+            statement_->reset();
+        }
+    }
 
-    Query& bind(int index, std::int64_t value);
+    Query& bind(int index, std::int64_t value) { return statement_->bindInteger(index, value), *this; }
     Query& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
     Query& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value)); }
-    Query& bind(int index, std::string_view text);
+    Query& bind(int index, std::string_view text) { return statement_->bindText(index, text), *this; }
     Query& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
     Query& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
-    Query& bind(int index, Blob blob);
-    Query& bind(int index, std::nullptr_t);
+    Query& bind(int index, Blob blob) { return statement_->bindBlob(index, blob.bytes), *this; }
+    Query& bind(int index, std::nullptr_t) { return statement_->bindNull(index), *this; }
+    template <typename T>
+    Query& bind(int index, const std::optional<T>& value) {
+        return value ? bind(index, *value) : bind(index, nullptr);
+    }
 
     // Advances to the next row; false when there is none.
-    bool step();
-    // Runs a statement that returns no rows.
-    void run();
+    bool step() { return statement_->step(); }
+    // Runs a statement whose rows (if any) are not read.
+    void run() {
+        while (step()) {
+        }
+    }
+    // Rows changed by the statement, once run.
+    int changes() const { return statement_->changes(); }
 
-    std::int64_t integer(int column) const;
-    std::string text(int column) const;
+    bool isNull(int column) const { return statement_->isNull(column); }
+    std::int64_t integer(int column) const { return statement_->integer(column); }
+    std::string text(int column) const { return statement_->text(column); }
 
 private:
-    Connection* connection_;
-    sqlite3_stmt* statement_;
+    Statement* statement_;
 };
 
 class Connection {
 public:
-    explicit Connection(const std::filesystem::path& file);
+    Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection();
+    virtual ~Connection() = default;
 
     // Prepared once per connection and kept; the SQL must be a string with
     // static storage (its address keys the cache).
     template <typename... Args>
     Query query(const char* sql, const Args&... args) {
-        Query q(*this, prepare(sql));
+        Query q(prepare(sql));
         int index = 0;
         (q.bind(++index, args), ...);
         return q;
     }
 
-    // Statements without parameters: schema, pragmas, transactions.
-    void exec(const char* sql);
+    // Statements without parameters, several at once: schema, transactions.
+    virtual void exec(const char* sql) = 0;
 
-    std::int64_t lastInsertId() const;
-    int changes() const;
-    [[noreturn]] void fail(const std::string& what) const;
+protected:
+    virtual std::unique_ptr<Statement> compile(const char* sql) = 0;
+    // Engines call it before closing their handle, which the statements need.
+    void forgetStatements() { statements_.clear(); }
 
 private:
-    sqlite3_stmt* prepare(const char* sql);
+    Statement& prepare(const char* sql);
 
-    sqlite3* db_ = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
+
+enum class Engine { Sqlite, Postgres };
 
 class Database {
 public:
-    explicit Database(std::filesystem::path file);
+    Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
-    ~Database();
+    virtual ~Database() = default;
 
-    const std::filesystem::path& file() const { return file_; }
+    virtual Engine engine() const = 0;
+    // Names the database in messages: the SQLite file, or the URL without its password.
+    virtual const std::string& name() const = 0;
 
-    // Runs f(Connection&) inside BEGIN IMMEDIATE ... COMMIT; an exception
-    // rolls the transaction back and propagates.
+    // Runs f(Connection&) in one transaction that takes its write locks at
+    // once; an exception rolls it back and propagates.
     template <typename F>
     auto write(F&& f) -> decltype(f(std::declval<Connection&>())) {
-        std::lock_guard<std::mutex> lock(writeMutex_);
-        Transaction transaction(*writer_);
-        if constexpr (std::is_void_v<decltype(f(*writer_))>) {
-            f(*writer_);
-            transaction.commit();
-        } else {
-            auto result = f(*writer_);
-            transaction.commit();
-            return result;
-        }
+        return call(true, std::forward<F>(f));
     }
 
-    // Runs f(Connection&) on a reader connection. Each statement reads one
-    // consistent state of the database (there is no enclosing transaction:
-    // the reads here are single statements, and BEGIN/COMMIT would double
-    // their cost).
+    // Runs f(Connection&) outside a transaction: each statement reads one
+    // consistent state (the reads here are single statements, and a
+    // transaction would double their cost).
     template <typename F>
     auto read(F&& f) -> decltype(f(std::declval<Connection&>())) {
-        Lease lease(*this);
-        return f(lease.connection());
+        return call(false, std::forward<F>(f));
     }
 
+    // Inside write(): the version of the schema, 0 for an empty database,
+    // and its change. The first also keeps other servers from changing the
+    // schema until the transaction ends.
+    virtual int schemaVersion(Connection& connection) = 0;
+    virtual void setSchemaVersion(Connection& connection, int version) = 0;
+
+protected:
+    virtual void run(bool write, const std::function<void(Connection&)>& body) = 0;
+
 private:
-    class Transaction {
-    public:
-        explicit Transaction(Connection& connection);
-        ~Transaction();
-        void commit();
-
-    private:
-        Connection& connection_;
-        bool open_ = true;
-    };
-
-    class Lease {
-    public:
-        explicit Lease(Database& database);
-        ~Lease();
-        Connection& connection() { return *connection_; }
-
-    private:
-        Database& database_;
-        std::unique_ptr<Connection> connection_;
-    };
-
-    std::filesystem::path file_;
-    std::mutex writeMutex_;
-    std::unique_ptr<Connection> writer_;
-    std::mutex poolMutex_;
-    std::vector<std::unique_ptr<Connection>> idleReaders_;
+    template <typename F>
+    auto call(bool write, F&& f) -> decltype(f(std::declval<Connection&>())) {
+        using Result = decltype(f(std::declval<Connection&>()));
+        if constexpr (std::is_void_v<Result>) {
+            run(write, [&](Connection& c) { f(c); });
+        } else {
+            std::optional<Result> result;
+            run(write, [&](Connection& c) { result.emplace(f(c)); });
+            return std::move(*result);
+        }
+    }
 };
+
+// "postgresql://..." and "postgres://..." name a PostgreSQL database (libpq's
+// URL form); anything else is a SQLite file.
+bool isPostgresUrl(const std::string& location);
+
+// Opens the database (a SQLite file is created when missing). Throws
+// DatabaseError with a message fit for an operator.
+std::unique_ptr<Database> openDatabase(const std::string& location);
 
 }  // namespace ebrin::server

@@ -22,9 +22,9 @@ std::string EmbeddedServer::start(const Options& options) {
     settings.port = options.port;
     settings.projectId = options.projectId;
     settings.log = options.log;
-    // One reader on this machine: a few threads are plenty, and since
-    // stopping waits for idle connections, they are not kept long
-    // (reconnecting over loopback costs nothing).
+    // One reader on this machine: a few threads are plenty, and idle
+    // connections need not be kept long (reconnecting over loopback costs
+    // nothing).
     settings.threads = 4;
     settings.keepAliveTimeoutSeconds = 1;
     auto server = std::make_unique<ApiServer>(std::move(settings));

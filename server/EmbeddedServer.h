@@ -49,9 +49,8 @@ public:
     // be opened, the seed cannot be read or the address cannot be bound.
     std::string start(const Options& options);
 
-    // Finishes the requests in flight and closes the database. Idempotent.
-    // An idle kept-alive connection is waited for up to a second, so close
-    // the HTTP client first when quitting.
+    // Finishes the requests in flight (idle connections are closed at
+    // once) and closes the database. Idempotent.
     void stop();
 
     // The base URL while running, empty otherwise.

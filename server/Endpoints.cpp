@@ -36,23 +36,23 @@ std::string dump(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void answer(httplib::Response& response, json data) {
+void answer(HttpResponse& response, json data) {
     response.status = 200;
-    response.set_content(dump(json{{"result", true}, {"data", std::move(data)}}), kJsonType);
+    response.setContent(dump(json{{"result", true}, {"data", std::move(data)}}), kJsonType);
 }
 
-void refuseJson(httplib::Response& response, int status, const std::string& message) {
+void refuseJson(HttpResponse& response, int status, const std::string& message) {
     response.status = status;
-    response.set_content(dump(json{{"result", false}, {"error", message}}), kJsonType);
+    response.setContent(dump(json{{"result", false}, {"error", message}}), kJsonType);
 }
 
-void sendPage(httplib::Response& response, int status, std::string html) {
+void sendPage(HttpResponse& response, int status, std::string html) {
     response.status = status;
     // The pages need nothing but their own inline style and a form posting back here.
-    response.set_header("Content-Security-Policy",
+    response.setHeader("Content-Security-Policy",
                         "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; form-action 'self'");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content(std::move(html), kHtmlType);
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    response.setContent(std::move(html), kHtmlType);
 }
 
 bool isToken(const std::string& text) {
@@ -81,20 +81,27 @@ std::string statusText(int status) {
         case 403: return "forbidden";
         case 404: return "not found";
         case 405: return "method not allowed";
+        case 408: return "the request did not arrive in time";
         case 413: return "request too large: a form may have 8 KB at most";
         case 414: return "request target too long";
         case 415: return "unsupported content type";
+        case 416: return "range not satisfiable";
+        case 417: return "expectation failed";
         case 429: return "too many requests";
+        case 431: return "request head too large";
         case 500: return "internal error";
+        case 501: return "not implemented";
+        case 503: return "the server is busy: try again in a moment";
+        case 505: return "HTTP version not supported";
         default: return "request refused";
     }
 }
 
 // Fields come from the body of a POST and from the query of a GET; a
 // field never comes from both, so a query cannot override a posted form.
-Form fieldsOf(const httplib::Request& request) {
+Form fieldsOf(const HttpRequest& request) {
     if (request.method == "POST") {
-        if (request.is_multipart_form_data()) {
+        if (request.isMultipart()) {
             throw Refusal(415, "send the fields as application/x-www-form-urlencoded");
         }
         return Form::parse(request.body);
@@ -105,7 +112,7 @@ Form fieldsOf(const httplib::Request& request) {
 }
 
 bool validEmail(const std::string& email) {
-    if (email.size() > kContactEmailBytes) {
+    if (email.size() > kContactEmailBytes || !isValidUtf8(email)) {
         return false;
     }
     const auto at = email.find('@');
@@ -118,10 +125,6 @@ bool validEmail(const std::string& email) {
         }
     }
     return true;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -140,7 +143,7 @@ Endpoints::Endpoints(Store& store, const Settings& settings) : store_(store), se
 
 void Endpoints::setBaseUrl(std::string url) { baseUrl_ = std::move(url); }
 
-void Endpoints::handle(const httplib::Request& request, httplib::Response& response) const {
+void Endpoints::handle(const HttpRequest& request, HttpResponse& response) const {
     const auto it = routes_.find(request.path);
     if (it == routes_.end()) {
         refuseJson(response, 404, "not found");
@@ -150,7 +153,7 @@ void Endpoints::handle(const httplib::Request& request, httplib::Response& respo
     const bool get = request.method == "GET" || request.method == "HEAD";
     const Handler& handler = get ? route.get : request.method == "POST" ? route.post : Handler();
     if (!handler) {
-        response.set_header("Allow", route.get && route.post ? "GET, HEAD, POST" : route.get ? "GET, HEAD" : "POST");
+        response.setHeader("Allow", route.get && route.post ? "GET, HEAD, POST" : route.get ? "GET, HEAD" : "POST");
         refuseJson(response, 405, statusText(405));
         return;
     }
@@ -160,7 +163,7 @@ void Endpoints::handle(const httplib::Request& request, httplib::Response& respo
         handler(*this, request, *form, response);
     } catch (const Refusal& refusal) {
         if (refusal.retryAfter() > 0) {
-            response.set_header("Retry-After", std::to_string(refusal.retryAfter()));
+            response.setHeader("Retry-After", std::to_string(refusal.retryAfter()));
         }
         if (route.page) {
             const std::string language = form ? form->find("language").value_or("en") : "en";
@@ -171,7 +174,7 @@ void Endpoints::handle(const httplib::Request& request, httplib::Response& respo
     }
 }
 
-void Endpoints::describeError(httplib::Response& response) {
+void Endpoints::describeError(HttpResponse& response) {
     if (response.body.empty()) {
         refuseJson(response, response.status, statusText(response.status));
     }
@@ -183,9 +186,10 @@ void Endpoints::checkProject(const Form& form) const {
     }
 }
 
-void Endpoints::start(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::start(const HttpRequest& http, const Form& form, HttpResponse& response) const {
     checkProject(form);
     StartRequest request;
+    request.client = http.client;
     request.secret = form.text("secret", kSecretBytes);
     request.kind = token(form, "kind");
     request.language = token(form, "language");
@@ -212,14 +216,14 @@ void Endpoints::start(const httplib::Request&, const Form& form, httplib::Respon
                       {"presents", std::move(presents)}});
 }
 
-void Endpoints::name(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::name(const HttpRequest&, const Form& form, HttpResponse& response) const {
     const std::string& secret = form.text("secret", kSecretBytes);
     const std::string& name = form.utf8("name", kNameCharacters);
     store_.setName(secret, name);
     answer(response, {{"name", name}});
 }
 
-void Endpoints::comments(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::comments(const HttpRequest&, const Form& form, HttpResponse& response) const {
     checkProject(form);
     const std::int64_t chapter = form.integer("chapter", 0, kMaxId);
     json list = json::array();
@@ -232,18 +236,21 @@ void Endpoints::comments(const httplib::Request&, const Form& form, httplib::Res
     answer(response, std::move(list));
 }
 
-void Endpoints::say(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::say(const HttpRequest& http, const Form& form, HttpResponse& response) const {
     checkProject(form);
     CommentDraft draft;
     draft.chapter = form.integer("chapter", 0, kMaxId);
     draft.scenarioId = form.integer("scenario_id", 0, kMaxId);
     draft.language = std::to_string(form.integer("language", 0, 99));
     draft.body = form.utf8("body", kCommentCharacters);
-    const std::int64_t id = store_.say(form.text("secret", kSecretBytes), draft);
+    if (isBlank(draft.body)) {
+        throw Refusal(400, "field \"body\" must hold more than white space");
+    }
+    const std::int64_t id = store_.say(form.text("secret", kSecretBytes), draft, http.client);
     answer(response, {{"id", std::to_string(id)}});
 }
 
-void Endpoints::abuse(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::abuse(const HttpRequest&, const Form& form, HttpResponse& response) const {
     checkProject(form);
     const std::int64_t commentId = form.integer("comment_id", 1, std::numeric_limits<std::int64_t>::max());
     const std::int64_t chapter = form.integer("chapter", 0, kMaxId);
@@ -252,7 +259,7 @@ void Endpoints::abuse(const httplib::Request&, const Form& form, httplib::Respon
     answer(response, json::object());
 }
 
-void Endpoints::lineup(const httplib::Request& request, const Form& form, httplib::Response& response) const {
+void Endpoints::lineup(const HttpRequest& request, const Form& form, HttpResponse& response) const {
     checkProject(form);
     json list = json::array();
     for (const LineupEntry& entry : store_.lineup()) {
@@ -275,17 +282,17 @@ std::string Endpoints::pageProjectLanguage(const Form& form) const {
     return pageLanguage(form.find("language").value_or("en"));
 }
 
-void Endpoints::creditPage(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::creditPage(const HttpRequest&, const Form& form, HttpResponse& response) const {
     const std::string language = pageProjectLanguage(form);
     sendPage(response, 200, server::creditPage(language, store_.credits(language)));
 }
 
-void Endpoints::contactPage(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::contactPage(const HttpRequest&, const Form& form, HttpResponse& response) const {
     const std::string language = pageProjectLanguage(form);
     sendPage(response, 200, server::contactPage(language, settings_.projectId, {}, ContactProblem::None));
 }
 
-void Endpoints::contactPost(const httplib::Request&, const Form& form, httplib::Response& response) const {
+void Endpoints::contactPost(const HttpRequest&, const Form& form, HttpResponse& response) const {
     const std::string language = pageProjectLanguage(form);
     ContactDraft draft{form.find("email").value_or(""), form.find("message").value_or("")};
     auto refuse = [&](int status, ContactProblem problem) {
@@ -298,7 +305,7 @@ void Endpoints::contactPost(const httplib::Request&, const Form& form, httplib::
         }
         sendPage(response, status, server::contactPage(language, settings_.projectId, draft, problem));
     };
-    if (!isValidUtf8(draft.message) || blank(draft.message) ||
+    if (!isValidUtf8(draft.message) || isBlank(draft.message) ||
         countCharacters(draft.message) > kContactMessageCharacters) {
         refuse(400, ContactProblem::MessageLength);
         return;
@@ -310,14 +317,14 @@ void Endpoints::contactPost(const httplib::Request&, const Form& form, httplib::
     try {
         store_.contact(language, draft.email, draft.message);
     } catch (const Refusal& refusal) {
-        response.set_header("Retry-After", std::to_string(refusal.retryAfter()));
+        response.setHeader("Retry-After", std::to_string(refusal.retryAfter()));
         refuse(refusal.status(), ContactProblem::Busy);
         return;
     }
     sendPage(response, 200, contactThanksPage(language, settings_.projectId, draft));
 }
 
-std::string Endpoints::iconUrl(const std::string& icon, const httplib::Request& request) const {
+std::string Endpoints::iconUrl(const std::string& icon, const HttpRequest& request) const {
     if (icon.rfind("http://", 0) == 0 || icon.rfind("https://", 0) == 0) {
         return icon;
     }
@@ -325,7 +332,7 @@ std::string Endpoints::iconUrl(const std::string& icon, const httplib::Request& 
     if (base.empty() && wildcardHost_) {
         // Listening on every address: only the client knows which one it used.
         static const std::regex hostPattern("([A-Za-z0-9.-]{1,253}|\\[[0-9A-Fa-f:.]{2,45}\\])(:[0-9]{1,5})?");
-        const std::string host = request.get_header_value("Host");
+        const std::string host = request.headerValue("Host");
         if (std::regex_match(host, hostPattern)) {
             base = "http://" + host;
         }

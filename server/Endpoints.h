@@ -2,10 +2,10 @@
 // field, the JSON envelope ({"result": true, "data": ...}) and the pages.
 #pragma once
 
+#include "server/HttpMessage.h"
 #include "server/Settings.h"
 #include "server/Store.h"
 
-#include <httplib.h>
 
 #include <functional>
 #include <string>
@@ -24,33 +24,33 @@ public:
     void setBaseUrl(std::string url);
 
     // Answers any request (every method, every path).
-    void handle(const httplib::Request& request, httplib::Response& response) const;
+    void handle(const HttpRequest& request, HttpResponse& response) const;
 
     // Fills the body of an error that the HTTP layer produced by itself
     // (an oversized body, a malformed request line).
-    static void describeError(httplib::Response& response);
+    static void describeError(HttpResponse& response);
 
 private:
-    using Handler = std::function<void(const Endpoints&, const httplib::Request&, const Form&, httplib::Response&)>;
+    using Handler = std::function<void(const Endpoints&, const HttpRequest&, const Form&, HttpResponse&)>;
     struct Route {
         Handler get;
         Handler post;
         bool page = false;  // refusals answer with an HTML page rather than JSON
     };
 
-    void start(const httplib::Request&, const Form&, httplib::Response&) const;
-    void name(const httplib::Request&, const Form&, httplib::Response&) const;
-    void comments(const httplib::Request&, const Form&, httplib::Response&) const;
-    void say(const httplib::Request&, const Form&, httplib::Response&) const;
-    void abuse(const httplib::Request&, const Form&, httplib::Response&) const;
-    void lineup(const httplib::Request&, const Form&, httplib::Response&) const;
-    void creditPage(const httplib::Request&, const Form&, httplib::Response&) const;
-    void contactPage(const httplib::Request&, const Form&, httplib::Response&) const;
-    void contactPost(const httplib::Request&, const Form&, httplib::Response&) const;
+    void start(const HttpRequest&, const Form&, HttpResponse&) const;
+    void name(const HttpRequest&, const Form&, HttpResponse&) const;
+    void comments(const HttpRequest&, const Form&, HttpResponse&) const;
+    void say(const HttpRequest&, const Form&, HttpResponse&) const;
+    void abuse(const HttpRequest&, const Form&, HttpResponse&) const;
+    void lineup(const HttpRequest&, const Form&, HttpResponse&) const;
+    void creditPage(const HttpRequest&, const Form&, HttpResponse&) const;
+    void contactPage(const HttpRequest&, const Form&, HttpResponse&) const;
+    void contactPost(const HttpRequest&, const Form&, HttpResponse&) const;
 
     void checkProject(const Form& form) const;
     std::string pageProjectLanguage(const Form& form) const;
-    std::string iconUrl(const std::string& icon, const httplib::Request& request) const;
+    std::string iconUrl(const std::string& icon, const HttpRequest& request) const;
 
     Store& store_;
     const Settings& settings_;

@@ -56,6 +56,9 @@ const std::string& Form::utf8(const std::string& key, std::size_t maxCharacters)
     if (!isValidUtf8(value)) {
         throw Refusal(400, "field \"" + key + "\" is not valid UTF-8");
     }
+    if (value.find('\0') != std::string::npos) {
+        throw Refusal(400, "field \"" + key + "\" must not hold a NUL character");
+    }
     const std::size_t count = countCharacters(value);
     if (count < 1 || count > maxCharacters) {
         throw Refusal(400, "field \"" + key + "\" must be 1 to " + std::to_string(maxCharacters) + " characters");

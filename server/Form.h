@@ -20,7 +20,8 @@ public:
     // The checked readers below throw Refusal (400) naming the field.
     // Text of 1 to maxBytes bytes.
     const std::string& text(const std::string& key, std::size_t maxBytes) const;
-    // Well-formed UTF-8 of 1 to maxCharacters characters (counted as the reader counts them).
+    // Well-formed UTF-8 without NUL, of 1 to maxCharacters characters
+    // (counted as the reader counts them).
     const std::string& utf8(const std::string& key, std::size_t maxCharacters) const;
     std::int64_t integer(const std::string& key, std::int64_t min, std::int64_t max) const;
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ebrin::server {
 
@@ -19,6 +20,11 @@ struct Limits {
     // Messages of the contact page, for the whole server (the page's key is
     // made afresh every time it opens, so it identifies nobody).
     int contactMessagesPerHour = 60;
+    // Per client address (an IPv4 address or an IPv6 /64), across every
+    // server on the database: new readers and comments per rolling hour
+    // (0: no limit). Readers behind one carrier's address share them.
+    int registrationsPerHourPerClient = 30;
+    int commentsPerHourPerClient = 120;
     // Distinct readers whose reports hide a comment.
     int reportsToHide = 3;
     // The newest comments of a chapter that one answer lists (0: all).
@@ -32,7 +38,8 @@ struct Settings {
     // Base of the icon addresses in the lineup; empty: the bound address.
     std::string publicUrl;
 
-    std::filesystem::path database;
+    // A SQLite file (created when missing) or a postgresql:// URL.
+    std::string database;
     // Served under "/static/"; lineup icons given as relative paths live here.
     std::filesystem::path staticDir;
     // Read into an empty database once, when it is created.
@@ -48,10 +55,29 @@ struct Settings {
 
     Limits limits;
 
-    // Request threads; every keep-alive connection holds one while it is open.
+    // Request threads: they run complete requests only, so a slow or idle
+    // connection holds none of them.
     int threads = 16;
+    // Open connections, all clients together, and from one client address
+    // (proxies in trustedProxies are not capped). Beyond them, and when
+    // requests queue up faster than the threads answer, the server sheds
+    // load: it answers 503 (or 429 for one client) at once and says so in
+    // its log.
+    int maxConnections = 10000;
+    int maxConnectionsPerClient = 64;
     int keepAliveMaxCount = 1000;
+    // An idle kept-alive connection is closed after this.
     int keepAliveTimeoutSeconds = 5;
+    // A request must have arrived whole this long after its first byte, and
+    // an answer must make progress this often, or the connection is closed.
+    int requestTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 10;
+    // Stopping lets the requests in flight finish for this long, then
+    // closes every connection that is still open.
+    int stopGraceSeconds = 5;
+    // Peers whose X-Forwarded-For names the client (a reverse proxy on
+    // this machine, say "127.0.0.1").
+    std::vector<std::string> trustedProxies;
 
     // Receives access-log lines and diagnostics; empty: silent.
     std::function<void(const std::string&)> log;

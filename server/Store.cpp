@@ -1,10 +1,13 @@
 #include "server/Store.h"
 
+#include "server/ClientAddress.h"
 #include "server/Queries.h"
 #include "server/Refusal.h"
+#include "server/Schema.h"
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 
@@ -12,128 +15,56 @@ namespace ebrin::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
-
-// AUTOINCREMENT keeps ids from being reused: a report names a comment, and
-// a reader's "last present received" names a present, long after either
-// may have been deleted.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE meta(
-  key TEXT PRIMARY KEY,
-  value BLOB NOT NULL
-) WITHOUT ROWID;
-
-CREATE TABLE readers(
-  id INTEGER PRIMARY KEY,
-  secret_hash BLOB NOT NULL UNIQUE,
-  name TEXT NOT NULL DEFAULT '',
-  kind TEXT NOT NULL DEFAULT '',
-  language TEXT NOT NULL DEFAULT '',
-  version TEXT NOT NULL DEFAULT '',
-  last_present_id INTEGER NOT NULL DEFAULT 0,
-  starts INTEGER NOT NULL DEFAULT 0,
-  created_ms INTEGER NOT NULL,
-  seen_ms INTEGER NOT NULL
-);
-
-CREATE TABLE comments(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  chapter INTEGER NOT NULL,
-  scenario_id INTEGER NOT NULL,
-  language TEXT NOT NULL,
-  body TEXT NOT NULL,
-  reader_id INTEGER REFERENCES readers(id),
-  created_ms INTEGER NOT NULL,
-  reports INTEGER NOT NULL DEFAULT 0,
-  hidden INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX comments_visible ON comments(chapter, id) WHERE hidden = 0;
-CREATE INDEX comments_by_reader ON comments(reader_id, created_ms);
-
-CREATE TABLE reports(
-  comment_id INTEGER NOT NULL REFERENCES comments(id) ON DELETE CASCADE,
-  reader_id INTEGER NOT NULL REFERENCES readers(id),
-  chapter INTEGER NOT NULL,
-  scenario_id INTEGER NOT NULL,
-  created_ms INTEGER NOT NULL,
-  PRIMARY KEY(comment_id, reader_id)
-) WITHOUT ROWID;
-CREATE INDEX reports_by_reader ON reports(reader_id, created_ms);
-
-CREATE TABLE presents(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  point INTEGER NOT NULL,
-  note TEXT NOT NULL DEFAULT '',
-  created_ms INTEGER NOT NULL
-);
--- The reader's "last present received" starts at 1, so presents start at 2.
-INSERT INTO sqlite_sequence(name, seq) VALUES('presents', 1);
-
-CREATE TABLE lineup(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  title TEXT NOT NULL DEFAULT '',
-  icon TEXT NOT NULL,
-  store TEXT NOT NULL,
-  badge INTEGER NOT NULL DEFAULT 0,
-  star INTEGER NOT NULL DEFAULT 0,
-  count INTEGER NOT NULL DEFAULT 0,
-  soon INTEGER NOT NULL DEFAULT 0
-);
-
-CREATE TABLE credits(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  language TEXT NOT NULL,
-  role TEXT NOT NULL,
-  names TEXT NOT NULL
-);
-CREATE INDEX credits_by_language ON credits(language, id);
-
-CREATE TABLE contacts(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  language TEXT NOT NULL,
-  email TEXT NOT NULL,
-  message TEXT NOT NULL,
-  created_ms INTEGER NOT NULL
-);
-CREATE INDEX contacts_by_time ON contacts(created_ms);
-
-PRAGMA user_version = 1;
-)sql";
-
-constexpr const char* kUserVersion = "PRAGMA user_version";
 constexpr const char* kMetaGet = "SELECT value FROM meta WHERE key = ?1";
 constexpr const char* kMetaPut = "INSERT INTO meta(key, value) VALUES(?1, ?2)";
 // Hashed with the secret hash key and kept, so that a database is never read with another key.
 constexpr const char* kKeyCheckText = "ebrin-server secret hash key check";
 
-constexpr const char* kReaderByHash = "SELECT id, name, last_present_id FROM readers WHERE secret_hash = ?1";
-constexpr const char* kReaderIdByHash = "SELECT id FROM readers WHERE secret_hash = ?1";
+// A reader's row is locked before anything of theirs is checked or
+// changed, so that two servers never both let the same reader past a limit
+// or hand out the same present twice.
+constexpr const char* kReaderByHash =
+    "SELECT id, name, last_present_id FROM readers WHERE secret_hash = ?1 FOR UPDATE";
+constexpr const char* kReaderIdByHash = "SELECT id FROM readers WHERE secret_hash = ?1 FOR UPDATE";
+// Another server may register the same secret at the same moment: then
+// nothing is inserted, and the row it made is read instead.
 constexpr const char* kReaderInsert =
-    "INSERT INTO readers(secret_hash, kind, language, version, starts, created_ms, seen_ms)"
-    " VALUES(?1, ?2, ?3, ?4, 1, ?5, ?5)";
+    "INSERT INTO readers(secret_hash, kind, language, version, starts, created_ms, seen_ms, client_id)"
+    " VALUES(?1, ?2, ?3, ?4, 1, ?5, ?5, ?6) ON CONFLICT(secret_hash) DO NOTHING RETURNING id";
 constexpr const char* kReaderSeen =
     "UPDATE readers SET kind = ?2, language = ?3, version = ?4, starts = starts + 1, seen_ms = ?5 WHERE id = ?1";
 constexpr const char* kReaderPresents = "UPDATE readers SET last_present_id = ?2 WHERE id = ?1";
 constexpr const char* kReaderName = "UPDATE readers SET name = ?2 WHERE id = ?1";
+constexpr const char* kRegistrationRate =
+    "SELECT COUNT(*), MIN(created_ms), MAX(created_ms) FROM readers WHERE client_id = ?1 AND created_ms > ?2";
+
+// The client's row, made or touched, is the lock of that address: it is
+// taken before the reader's.
+constexpr const char* kClientUpsert =
+    "INSERT INTO clients(address_hash, seen_ms) VALUES(?1, ?2)"
+    " ON CONFLICT(address_hash) DO UPDATE SET seen_ms = excluded.seen_ms RETURNING id";
 
 constexpr const char* kPresentsAfter = "SELECT id, point, note FROM presents WHERE id > ?1 ORDER BY id";
-constexpr const char* kPresentInsert = "INSERT INTO presents(point, note, created_ms) VALUES(?1, ?2, ?3)";
+constexpr const char* kPresentInsert = "INSERT INTO presents(point, note, created_ms) VALUES(?1, ?2, ?3) RETURNING id";
 constexpr const char* kPresentDelete = "DELETE FROM presents WHERE id = ?1";
 
 constexpr const char* kCommentRate =
     "SELECT COUNT(*), MIN(created_ms), MAX(created_ms) FROM comments WHERE reader_id = ?1 AND created_ms > ?2";
+constexpr const char* kClientCommentRate =
+    "SELECT COUNT(*), MIN(created_ms), MAX(created_ms) FROM comments WHERE client_id = ?1 AND created_ms > ?2";
 constexpr const char* kCommentInsert =
-    "INSERT INTO comments(chapter, scenario_id, language, body, reader_id, created_ms)"
-    " VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT INTO comments(chapter, scenario_id, language, body, reader_id, created_ms, client_id)"
+    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id";
 constexpr const char* kCommentExists = "SELECT 1 FROM comments WHERE id = ?1";
 constexpr const char* kCommentDelete = "DELETE FROM comments WHERE id = ?1";
 constexpr const char* kCommentRestore = "UPDATE comments SET hidden = 0, reports = 0 WHERE id = ?1";
+constexpr const char* kCommentReports = "DELETE FROM reports WHERE comment_id = ?1";
 constexpr const char* kCommentReported =
     "UPDATE comments SET reports = reports + 1,"
     " hidden = CASE WHEN ?2 > 0 AND reports + 1 >= ?2 THEN 1 ELSE hidden END WHERE id = ?1";
 constexpr const char* kCommentsAdmin =
     "SELECT id, chapter, scenario_id, language, body, created_ms, reports, hidden FROM comments"
-    " WHERE (?1 IS NULL OR chapter = ?1) AND (?2 = 0 OR hidden = 1) ORDER BY id DESC LIMIT ?3";
+    " WHERE (CAST(?1 AS BIGINT) IS NULL OR chapter = ?1) AND (?2 = 0 OR hidden = 1) ORDER BY id DESC LIMIT ?3";
 
 constexpr const char* kReportExists = "SELECT 1 FROM reports WHERE comment_id = ?1 AND reader_id = ?2";
 constexpr const char* kReportRate =
@@ -141,21 +72,23 @@ constexpr const char* kReportRate =
 constexpr const char* kReportInsert =
     "INSERT INTO reports(comment_id, reader_id, chapter, scenario_id, created_ms) VALUES(?1, ?2, ?3, ?4, ?5)";
 constexpr const char* kReportsList =
-    "SELECT r.comment_id, hex(x.secret_hash), r.chapter, r.scenario_id, r.created_ms"
+    "SELECT r.comment_id, x.secret_hash, r.chapter, r.scenario_id, r.created_ms"
     " FROM reports r JOIN readers x ON x.id = r.reader_id"
-    " WHERE (?1 IS NULL OR r.comment_id = ?1) ORDER BY r.created_ms, r.comment_id";
+    " WHERE (CAST(?1 AS BIGINT) IS NULL OR r.comment_id = ?1) ORDER BY r.created_ms, r.comment_id";
 
 constexpr const char* kLineupList =
     "SELECT id, title, icon, store, badge, star, count, soon FROM lineup ORDER BY id";
 constexpr const char* kLineupInsert =
-    "INSERT INTO lineup(title, icon, store, badge, star, count, soon) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    "INSERT INTO lineup(title, icon, store, badge, star, count, soon) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id";
 constexpr const char* kLineupDelete = "DELETE FROM lineup WHERE id = ?1";
 
 constexpr const char* kCreditsIn = "SELECT id, language, role, names FROM credits WHERE language = ?1 ORDER BY id";
 constexpr const char* kCreditsAll = "SELECT id, language, role, names FROM credits ORDER BY language, id";
-constexpr const char* kCreditInsert = "INSERT INTO credits(language, role, names) VALUES(?1, ?2, ?3)";
+constexpr const char* kCreditInsert = "INSERT INTO credits(language, role, names) VALUES(?1, ?2, ?3) RETURNING id";
 constexpr const char* kCreditDelete = "DELETE FROM credits WHERE id = ?1";
 
+// The contact limit is one for the whole server: the project's row is its lock.
+constexpr const char* kContactLock = "SELECT 1 FROM meta WHERE key = 'project_id' FOR UPDATE";
 constexpr const char* kContactRate = "SELECT COUNT(*), MIN(created_ms), 0 FROM contacts WHERE created_ms > ?1";
 constexpr const char* kContactInsert =
     "INSERT INTO contacts(language, email, message, created_ms) VALUES(?1, ?2, ?3, ?4)";
@@ -219,19 +152,24 @@ std::vector<Credit> creditsOf(Query q) {
     return out;
 }
 
+// The id of the row that an INSERT ... RETURNING id made.
+std::int64_t inserted(Query q) {
+    if (!q.step()) {
+        throw DatabaseError("database: an insert returned no id");
+    }
+    return q.integer(0);
+}
+
 std::int64_t insertPresent(Connection& c, std::int64_t now, const Present& present) {
-    c.query(kPresentInsert, present.point, present.note, now).run();
-    return c.lastInsertId();
+    return inserted(c.query(kPresentInsert, present.point, present.note, now));
 }
 
 std::int64_t insertLineup(Connection& c, const LineupEntry& e) {
-    c.query(kLineupInsert, e.title, e.icon, e.store, e.badge, e.star, e.count, e.soon).run();
-    return c.lastInsertId();
+    return inserted(c.query(kLineupInsert, e.title, e.icon, e.store, e.badge, e.star, e.count, e.soon));
 }
 
 std::int64_t insertCredit(Connection& c, const Credit& credit) {
-    c.query(kCreditInsert, credit.language, credit.role, credit.names).run();
-    return c.lastInsertId();
+    return inserted(c.query(kCreditInsert, credit.language, credit.role, credit.names));
 }
 
 void addAll(Connection& c, const SeedData& data, std::int64_t now) {
@@ -242,7 +180,7 @@ void addAll(Connection& c, const SeedData& data, std::int64_t now) {
         insertLineup(c, entry);
     }
     for (const CommentDraft& d : data.comments) {
-        c.query(kCommentInsert, d.chapter, d.scenarioId, d.language, d.body, nullptr, now).run();
+        c.query(kCommentInsert, d.chapter, d.scenarioId, d.language, d.body, nullptr, now, nullptr).run();
     }
     for (const Credit& credit : data.credits) {
         insertCredit(c, credit);
@@ -251,7 +189,9 @@ void addAll(Connection& c, const SeedData& data, std::int64_t now) {
 
 }  // namespace
 
-Store::Store(Options options) : options_(std::move(options)), database_(options_.database) { open(); }
+Store::Store(Options options) : options_(std::move(options)), database_(openDatabase(options_.database)) { open(); }
+
+Store::~Store() = default;
 
 std::int64_t Store::nowMs() const {
     if (options_.clock) {
@@ -262,24 +202,29 @@ std::int64_t Store::nowMs() const {
 }
 
 void Store::open() {
-    const std::string key = database_.write([&](Connection& c) {
-        auto version = c.query(kUserVersion);
-        version.step();
-        const std::int64_t schema = version.integer(0);
-        if (schema > kSchemaVersion) {
-            throw std::runtime_error("database " + database_.file().string() +
-                                     " was made by a newer ebrin-server (schema " + std::to_string(schema) + ")");
+    Database& database = *database_;
+    const std::string key = database.write([&](Connection& c) {
+        const int schema = database.schemaVersion(c);
+        const auto& steps = schemaSteps(database.engine());
+        if (schema > static_cast<int>(steps.size())) {
+            throw std::runtime_error("database " + database.name() + " was made by a newer ebrin-server (schema " +
+                                     std::to_string(schema) + ")");
+        }
+        for (std::size_t step = static_cast<std::size_t>(schema); step < steps.size(); ++step) {
+            c.exec(steps[step]);
+        }
+        if (schema < static_cast<int>(steps.size())) {
+            database.setSchemaVersion(c, static_cast<int>(steps.size()));
         }
         if (schema == 0) {
-            c.exec(kSchema);
-            c.query(kMetaPut, "project_id", options_.projectId).run();
+            c.query(kMetaPut, "project_id", Blob{options_.projectId}).run();
             if (options_.seed) {
                 addAll(c, options_.seed(), nowMs());
             }
         }
         const std::string owner = metaValue(c, "project_id").value_or("(none)");
         if (owner != options_.projectId) {
-            throw std::runtime_error("database " + database_.file().string() + " belongs to project " + owner +
+            throw std::runtime_error("database " + database.name() + " belongs to project " + owner +
                                      ", not " + options_.projectId);
         }
         std::string key;
@@ -298,7 +243,7 @@ void Store::open() {
         if (const auto known = metaValue(c, "secret_hash_check")) {
             if (*known != check) {
                 throw std::runtime_error(
-                    "database " + database_.file().string() + " was made with another secret hash key (" +
+                    "database " + database.name() + " was made with another secret hash key (" +
                     (options_.keyFile.empty() ? std::string("name the key file it was made with")
                                               : "key file " + options_.keyFile.string() +
                                                     " is not its own, or it was made without one") +
@@ -321,27 +266,49 @@ std::int64_t Store::readerId(Connection& c, const std::string& secret) {
     return q.integer(0);
 }
 
+std::optional<std::int64_t> Store::clientId(Connection& c, const std::string& client, std::int64_t now) {
+    if (client.empty()) {
+        return std::nullopt;
+    }
+    const std::string hash = hasher_->hash("client " + addressGroup(client)).substr(0, 16);
+    return inserted(c.query(kClientUpsert, Blob{hash}, now));
+}
+
 StartAnswer Store::start(const StartRequest& request) {
     const std::string hash = hasher_->hash(request.secret);
     const std::int64_t now = nowMs();
-    return database_.write([&](Connection& c) {
+    const Limits& limits = options_.limits;
+    return database_->write([&](Connection& c) {
         StartAnswer answer;
         std::int64_t id = 0;
         std::int64_t lastPresent = 0;
-        {
+        auto known = [&] {
             auto reader = c.query(kReaderByHash, Blob{hash});
-            if (reader.step()) {
-                answer.first = true;
-                id = reader.integer(0);
-                answer.name = reader.text(1);
-                lastPresent = reader.integer(2);
+            if (!reader.step()) {
+                return false;
+            }
+            id = reader.integer(0);
+            answer.name = reader.text(1);
+            lastPresent = reader.integer(2);
+            return true;
+        };
+        answer.first = known();
+        if (!answer.first) {
+            const auto client = clientId(c, request.client, now);
+            if (client) {
+                checkRate(c.query(kRegistrationRate, *client, now - kHourMs), now, 0,
+                          limits.registrationsPerHourPerClient, "new readers from this address");
+            }
+            auto insert = c.query(kReaderInsert, Blob{hash}, request.kind, request.language, request.version, now,
+                                  client);
+            if (insert.step()) {
+                id = insert.integer(0);
+            } else {
+                answer.first = known();
             }
         }
         if (answer.first) {
             c.query(kReaderSeen, id, request.kind, request.language, request.version, now).run();
-        } else {
-            c.query(kReaderInsert, Blob{hash}, request.kind, request.language, request.version, now).run();
-            id = c.lastInsertId();
         }
         if (request.mustUpdate) {
             return answer;
@@ -360,12 +327,13 @@ StartAnswer Store::start(const StartRequest& request) {
 }
 
 void Store::setName(const std::string& secret, const std::string& name) {
-    database_.write([&](Connection& c) { c.query(kReaderName, readerId(c, secret), name).run(); });
+    database_->write([&](Connection& c) { c.query(kReaderName, readerId(c, secret), name).run(); });
 }
 
 std::vector<Comment> Store::chapterComments(std::int64_t chapter) {
-    const int limit = options_.limits.commentListLimit > 0 ? options_.limits.commentListLimit : -1;
-    return database_.read([&](Connection& c) {
+    const std::int64_t limit = options_.limits.commentListLimit > 0 ? options_.limits.commentListLimit
+                                                                     : std::numeric_limits<std::int64_t>::max();
+    return database_->read([&](Connection& c) {
         std::vector<Comment> out;
         auto q = c.query(sql::kChapterComments, chapter, limit);
         while (q.step()) {
@@ -382,22 +350,27 @@ std::vector<Comment> Store::chapterComments(std::int64_t chapter) {
     });
 }
 
-std::int64_t Store::say(const std::string& secret, const CommentDraft& draft) {
+std::int64_t Store::say(const std::string& secret, const CommentDraft& draft, const std::string& client) {
     const std::int64_t now = nowMs();
     const Limits& limits = options_.limits;
-    return database_.write([&](Connection& c) {
+    return database_->write([&](Connection& c) {
+        const auto from = clientId(c, client, now);
         const std::int64_t reader = readerId(c, secret);
         checkRate(c.query(kCommentRate, reader, windowStart(now, limits.commentIntervalMs)), now,
                   limits.commentIntervalMs, limits.commentsPerHour, "comments");
-        c.query(kCommentInsert, draft.chapter, draft.scenarioId, draft.language, draft.body, reader, now).run();
-        return c.lastInsertId();
+        if (from) {
+            checkRate(c.query(kClientCommentRate, *from, now - kHourMs), now, 0, limits.commentsPerHourPerClient,
+                      "comments from this address");
+        }
+        return inserted(c.query(kCommentInsert, draft.chapter, draft.scenarioId, draft.language, draft.body, reader,
+                                now, from));
     });
 }
 
 bool Store::report(const std::string& secret, std::int64_t commentId, std::int64_t chapter, std::int64_t scenarioId) {
     const std::int64_t now = nowMs();
     const Limits& limits = options_.limits;
-    return database_.write([&](Connection& c) {
+    return database_->write([&](Connection& c) {
         const std::int64_t reader = readerId(c, secret);
         if (!c.query(kCommentExists, commentId).step()) {
             throw Refusal(404, "no such comment");
@@ -414,7 +387,7 @@ bool Store::report(const std::string& secret, std::int64_t commentId, std::int64
 }
 
 std::vector<LineupEntry> Store::lineup() {
-    return database_.read([&](Connection& c) {
+    return database_->read([&](Connection& c) {
         std::vector<LineupEntry> out;
         auto q = c.query(kLineupList);
         while (q.step()) {
@@ -434,7 +407,7 @@ std::vector<LineupEntry> Store::lineup() {
 }
 
 std::vector<Credit> Store::credits(const std::string& language) {
-    return database_.read([&](Connection& c) {
+    return database_->read([&](Connection& c) {
         auto found = creditsOf(c.query(kCreditsIn, language));
         return found.empty() && language != "en" ? creditsOf(c.query(kCreditsIn, "en")) : found;
     });
@@ -442,7 +415,8 @@ std::vector<Credit> Store::credits(const std::string& language) {
 
 void Store::contact(const std::string& language, const std::string& email, const std::string& message) {
     const std::int64_t now = nowMs();
-    database_.write([&](Connection& c) {
+    database_->write([&](Connection& c) {
+        c.query(kContactLock).run();
         checkRate(c.query(kContactRate, now - kHourMs), now, 0, options_.limits.contactMessagesPerHour, "messages");
         c.query(kContactInsert, language, email, message, now).run();
     });
@@ -450,16 +424,16 @@ void Store::contact(const std::string& language, const std::string& email, const
 
 void Store::add(const SeedData& data) {
     const std::int64_t now = nowMs();
-    database_.write([&](Connection& c) { addAll(c, data, now); });
+    database_->write([&](Connection& c) { addAll(c, data, now); });
 }
 
 std::int64_t Store::addPresent(std::int64_t point, const std::string& note) {
     const std::int64_t now = nowMs();
-    return database_.write([&](Connection& c) { return insertPresent(c, now, {0, point, note}); });
+    return database_->write([&](Connection& c) { return insertPresent(c, now, {0, point, note}); });
 }
 
 std::vector<Present> Store::presents() {
-    return database_.read([&](Connection& c) {
+    return database_->read([&](Connection& c) {
         std::vector<Present> out;
         auto q = c.query(kPresentsAfter, std::int64_t{0});
         while (q.step()) {
@@ -473,29 +447,26 @@ namespace {
 
 bool changedOne(Database& database, const char* sql, std::int64_t id) {
     return database.write([&](Connection& c) {
-        c.query(sql, id).run();
-        return c.changes() > 0;
+        auto q = c.query(sql, id);
+        q.run();
+        return q.changes() > 0;
     });
 }
 
 }  // namespace
 
-bool Store::deletePresent(std::int64_t id) { return changedOne(database_, kPresentDelete, id); }
+bool Store::deletePresent(std::int64_t id) { return changedOne(*database_, kPresentDelete, id); }
 
 std::int64_t Store::addLineup(const LineupEntry& entry) {
-    return database_.write([&](Connection& c) { return insertLineup(c, entry); });
+    return database_->write([&](Connection& c) { return insertLineup(c, entry); });
 }
 
-bool Store::deleteLineup(std::int64_t id) { return changedOne(database_, kLineupDelete, id); }
+bool Store::deleteLineup(std::int64_t id) { return changedOne(*database_, kLineupDelete, id); }
 
 std::vector<Comment> Store::comments(const CommentFilter& filter) {
-    return database_.read([&](Connection& c) {
+    return database_->read([&](Connection& c) {
         std::vector<Comment> out;
-        auto q = c.query(kCommentsAdmin);
-        if (filter.chapter) {
-            q.bind(1, *filter.chapter);
-        }
-        q.bind(2, filter.hiddenOnly).bind(3, filter.limit);
+        auto q = c.query(kCommentsAdmin, filter.chapter, filter.hiddenOnly, filter.limit);
         while (q.step()) {
             out.push_back(commentAt(q));
         }
@@ -503,45 +474,43 @@ std::vector<Comment> Store::comments(const CommentFilter& filter) {
     });
 }
 
-bool Store::deleteComment(std::int64_t id) { return changedOne(database_, kCommentDelete, id); }
+bool Store::deleteComment(std::int64_t id) { return changedOne(*database_, kCommentDelete, id); }
 
 bool Store::restoreComment(std::int64_t id) {
-    return database_.write([&](Connection& c) {
-        c.query(kCommentRestore, id).run();
-        if (c.changes() == 0) {
+    return database_->write([&](Connection& c) {
+        auto restored = c.query(kCommentRestore, id);
+        restored.run();
+        if (restored.changes() == 0) {
             return false;
         }
-        c.query("DELETE FROM reports WHERE comment_id = ?1", id).run();
+        c.query(kCommentReports, id).run();
         return true;
     });
 }
 
 std::vector<Report> Store::reports(std::optional<std::int64_t> commentId) {
-    return database_.read([&](Connection& c) {
+    return database_->read([&](Connection& c) {
         std::vector<Report> out;
-        auto q = c.query(kReportsList);
-        if (commentId) {
-            q.bind(1, *commentId);
-        }
+        auto q = c.query(kReportsList, commentId);
         while (q.step()) {
-            out.push_back({q.integer(0), q.text(1).substr(0, 12), q.integer(2), q.integer(3), q.integer(4)});
+            out.push_back({q.integer(0), toHex(q.text(1)).substr(0, 12), q.integer(2), q.integer(3), q.integer(4)});
         }
         return out;
     });
 }
 
 std::int64_t Store::addCredit(const Credit& credit) {
-    return database_.write([&](Connection& c) { return insertCredit(c, credit); });
+    return database_->write([&](Connection& c) { return insertCredit(c, credit); });
 }
 
 std::vector<Credit> Store::allCredits() {
-    return database_.read([&](Connection& c) { return creditsOf(c.query(kCreditsAll)); });
+    return database_->read([&](Connection& c) { return creditsOf(c.query(kCreditsAll)); });
 }
 
-bool Store::deleteCredit(std::int64_t id) { return changedOne(database_, kCreditDelete, id); }
+bool Store::deleteCredit(std::int64_t id) { return changedOne(*database_, kCreditDelete, id); }
 
 std::vector<ContactMessage> Store::contactMessages(int limit) {
-    return database_.read([&](Connection& c) {
+    return database_->read([&](Connection& c) {
         std::vector<ContactMessage> out;
         auto q = c.query(kContactList, limit);
         while (q.step()) {
@@ -549,6 +518,55 @@ std::vector<ContactMessage> Store::contactMessages(int limit) {
         }
         return out;
     });
+}
+
+std::vector<std::pair<std::string, int>> Store::copyTo(const std::string& location) {
+    if (location == options_.database) {
+        throw std::runtime_error("a database cannot be copied into itself");
+    }
+    std::unique_ptr<Database> target = openDatabase(location);
+    std::vector<std::pair<std::string, int>> copied;
+    // The source's write lock keeps what is read consistent, table with table.
+    database_->write([&](Connection& from) {
+        target->write([&](Connection& to) {
+            if (target->schemaVersion(to) != 0) {
+                throw std::runtime_error("database " + target->name() + " is not empty: copy into a new one");
+            }
+            for (const char* step : schemaSteps(target->engine())) {
+                to.exec(step);
+            }
+            for (const TableCopy& table : tableCopies()) {
+                int rows = 0;
+                auto select = from.query(table.select);
+                while (select.step()) {
+                    auto insert = to.query(table.insert);
+                    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+                        const int column = static_cast<int>(i);
+                        switch (table.columns[i]) {
+                            case TableCopy::Column::Integer: insert.bind(column + 1, select.integer(column)); break;
+                            case TableCopy::Column::OptionalInteger:
+                                if (select.isNull(column)) {
+                                    insert.bind(column + 1, nullptr);
+                                } else {
+                                    insert.bind(column + 1, select.integer(column));
+                                }
+                                break;
+                            case TableCopy::Column::Text: insert.bind(column + 1, select.text(column)); break;
+                            case TableCopy::Column::Blob: insert.bind(column + 1, Blob{select.text(column)}); break;
+                        }
+                    }
+                    insert.run();
+                    ++rows;
+                }
+                copied.emplace_back(table.name, rows);
+            }
+            if (*renumberAfterCopy(target->engine()) != '\0') {
+                to.exec(renumberAfterCopy(target->engine()));
+            }
+            target->setSchemaVersion(to, latestSchemaVersion());
+        });
+    });
+    return copied;
 }
 
 bool isVersion(const std::string& text) {

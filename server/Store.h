@@ -1,6 +1,9 @@
 // What the server keeps: readers (by the keyed hash of their secret),
-// comments and reports, presents, the lineup, credits and contact messages.
-// Safe to call from every request thread at once.
+// comments and reports, presents, the lineup, credits and contact messages,
+// in a SQLite file or a PostgreSQL database (Database.h). Every rule that
+// must hold across servers (rate limits, report counts, the hash key) is
+// kept in the database, so servers sharing one behave as one. Safe to call
+// from every request thread at once.
 #pragma once
 
 #include "server/Database.h"
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +31,8 @@ struct StartRequest {
     std::string kind;
     std::string language;
     std::string version;
+    // The client's address (ClientAddress.h); empty: not limited by address.
+    std::string client;
     // The last present id the reader received (it starts at 1).
     std::int64_t presentId = 1;
     // The reader must update first: it reads nothing else, so nothing is handed out.
@@ -110,7 +116,8 @@ struct CommentFilter {
 class Store {
 public:
     struct Options {
-        std::filesystem::path database;
+        // A SQLite file or a postgresql:// URL.
+        std::string database;
         std::string projectId = "36";
         std::filesystem::path keyFile;
         Limits limits;
@@ -120,9 +127,11 @@ public:
         std::function<SeedData()> seed;
     };
 
-    // Opens (or creates) the database. Throws DatabaseError or
-    // std::runtime_error with a message fit for an operator.
+    // Opens (or creates) the database and brings its schema up to date.
+    // Throws DatabaseError or std::runtime_error with a message fit for an
+    // operator.
     explicit Store(Options options);
+    ~Store();
 
     std::int64_t nowMs() const;
 
@@ -131,7 +140,8 @@ public:
     StartAnswer start(const StartRequest& request);
     void setName(const std::string& secret, const std::string& name);
     std::vector<Comment> chapterComments(std::int64_t chapter);
-    std::int64_t say(const std::string& secret, const CommentDraft& draft);
+    // client: as in StartRequest.
+    std::int64_t say(const std::string& secret, const CommentDraft& draft, const std::string& client = {});
     // True when this report is new (a reader's second report of a comment changes nothing).
     bool report(const std::string& secret, std::int64_t commentId, std::int64_t chapter, std::int64_t scenarioId);
     std::vector<LineupEntry> lineup();
@@ -157,12 +167,21 @@ public:
     bool deleteCredit(std::int64_t id);
     std::vector<ContactMessage> contactMessages(int limit);
 
+    // Copies everything (readers, comments, reports, presents, the hash key
+    // and the rest) into the empty database at `location`, in one
+    // transaction; this database is not changed. Returns the rows copied
+    // per table. Throws std::runtime_error when the target holds data.
+    std::vector<std::pair<std::string, int>> copyTo(const std::string& location);
+
+    const Database& database() const { return *database_; }
+
 private:
     void open();
     std::int64_t readerId(Connection& connection, const std::string& secret);
+    std::optional<std::int64_t> clientId(Connection& connection, const std::string& client, std::int64_t now);
 
     Options options_;
-    Database database_;
+    std::unique_ptr<Database> database_;
     std::optional<SecretHasher> hasher_;
 };
 

@@ -15,6 +15,10 @@ namespace ebrin::server {
 // number of code points the reader saw in its field.
 std::size_t countCharacters(std::string_view text);
 
+// Nothing but white space (Unicode's, the ideographic space and the
+// zero-width ones included), or nothing at all; for well-formed UTF-8.
+bool isBlank(std::string_view text);
+
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
@@ -28,9 +32,10 @@ std::string escapeHtml(std::string_view text);
 // The value of one hexadecimal digit (either case), or -1.
 int hexDigitValue(char c);
 
-// Percent-decoding of a query or form component; '+' is a space. Returns
-// nothing for a '%' not followed by two hex digits.
-std::optional<std::string> decodeComponent(std::string_view text);
+// Percent-decoding of a query or form component, where '+' is a space (in
+// a path it is itself). Returns nothing for a '%' not followed by two hex
+// digits.
+std::optional<std::string> decodeComponent(std::string_view text, bool plusIsSpace = true);
 
 // Percent-encoding of one URL path segment (RFC 3986 unreserved kept).
 std::string encodePathSegment(std::string_view text);

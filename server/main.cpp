@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,12 @@ void logLine(const std::string& line) {
 std::int64_t toMilliseconds(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000.0)); }
 
 int serve(Settings settings) {
+    // Every open connection is a file descriptor: take as many as the system allows this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     // Block the stop signals in every thread the server starts; one thread
     // takes them with sigwait and stops the server in an orderly way.
     sigset_t signals;
@@ -116,7 +123,11 @@ int main(int argc, char** argv) {
 
     app.add_option("--listen", listen, "Address and port to listen on (port 0: any free port)")
         ->capture_default_str();
-    app.add_option("--db", database, "SQLite database file (created when missing)")->required();
+    app.add_option("--db", database,
+                   "SQLite database file (created when missing), or a postgresql:// URL (keep its password in"
+                   " ~/.pgpass or this variable, not on the command line)")
+        ->envname("EBRIN_SERVER_DB")
+        ->required();
     app.add_option("--static", staticDir, "Folder served under /static/ (lineup icons)");
     app.add_option("--seed", seedFile, "JSON seed read into a new database");
     app.add_option("--project-id", settings.projectId, "The project this server answers for")->capture_default_str();
@@ -149,14 +160,42 @@ int main(int argc, char** argv) {
                    "Contact messages per hour, all senders together (0: no limit)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--threads", settings.threads, "Request threads (each open connection holds one)")
+    app.add_option("--registrations-per-hour-per-client", settings.limits.registrationsPerHourPerClient,
+                   "New readers per client address and hour, all servers together (0: no limit)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--comments-per-hour-per-client", settings.limits.commentsPerHourPerClient,
+                   "Comments per client address and hour, all servers together (0: no limit)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--threads", settings.threads, "Request threads (they run complete requests only)")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
+    app.add_option("--max-connections", settings.maxConnections, "Open connections, all clients together")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--max-connections-per-client", settings.maxConnectionsPerClient,
+                   "Open connections from one client address (trusted proxies excepted)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--request-timeout", settings.requestTimeoutSeconds,
+                   "Seconds a request may take to arrive whole")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 300));
+    app.add_option("--write-timeout", settings.writeTimeoutSeconds,
+                   "Seconds an answer may wait for the client to read on")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 300));
+    app.add_option("--stop-grace", settings.stopGraceSeconds,
+                   "Seconds that stopping lets requests in flight finish before it closes every connection")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 300));
+    app.add_option("--trusted-proxy", settings.trustedProxies,
+                   "Address of a reverse proxy whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--keep-alive", settings.keepAliveMaxCount, "Requests per kept-alive connection")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000000));
-    app.add_option("--keep-alive-timeout", settings.keepAliveTimeoutSeconds,
-                   "Seconds an idle connection stays open (stopping waits for them)")
+    app.add_option("--keep-alive-timeout", settings.keepAliveTimeoutSeconds, "Seconds an idle connection stays open")
         ->capture_default_str()
         ->check(CLI::Range(1, 300));
     app.add_flag("--quiet", quiet, "No access log");

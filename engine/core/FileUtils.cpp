@@ -62,6 +62,15 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
+std::optional<FileStamp> FileUtils::getFileStamp(const std::string& filename) const {
+    const std::string path = fullPathForFilename(filename);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    const std::int64_t modified =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return FileStamp{path, static_cast<std::uint64_t>(st.st_size), modified};
+}
+
 Data FileUtils::getDataFromFile(const std::string& filename) const {
     const std::string path = fullPathForFilename(filename);
     if (path.empty()) return Data();

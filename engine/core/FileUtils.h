@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,16 @@ private:
     bool null_ = true;
 };
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    std::string fullPath;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileStamp& other) const {
+        return fullPath == other.fullPath && size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+};
+
 // Finds and reads files. A relative name is looked up in each search path in
 // order (the package root is one); an absolute name is taken as it is.
 class FileUtils {
@@ -39,6 +51,9 @@ public:
     // The full path of the first match, or an empty string.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
+    // The stamp of the file found for `filename`; none when it is not found
+    // or the storage cannot tell (a caller then reads the file again).
+    std::optional<FileStamp> getFileStamp(const std::string& filename) const;
     Data getDataFromFile(const std::string& filename) const;
     // The file's text; empty when it cannot be read.
     std::string getStringFromFile(const std::string& filename) const;

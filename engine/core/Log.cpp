@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <mutex>
 
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 void appendToCaptures(LogLevel level, const std::string& text);
@@ -55,7 +59,13 @@ void write(LogLevel level, const char* format, va_list args) {
     std::lock_guard<std::mutex> lock(s.mutex);
     appendToCaptures(level, text);
     if (level < s.level) return;
+#if defined(__ANDROID__)
+    // An application's standard error goes nowhere: the system log is where its lines are read.
+    static constexpr int kPriorities[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN, ANDROID_LOG_ERROR};
+    __android_log_write(kPriorities[std::min(static_cast<int>(level), 3)], "ebrin", text.c_str());
+#else
     std::fprintf(stderr, "[%s] %s\n", levelTag(level), text.c_str());
+#endif
     if (s.file) {
         std::fprintf(s.file, "[%s] %s\n", levelTag(level), text.c_str());
         std::fflush(s.file);
@@ -148,10 +158,17 @@ std::vector<std::string> LogCapture::texts() const {
     return out;
 }
 
-bool LogCapture::contains(const std::string& fragment) const {
-    for (const Line& line : lines())
-        if (line.text.find(fragment) != std::string::npos) return true;
+bool LogCapture::contains(const std::string& fragment, std::size_t from) const {
+    // Under the lock rather than on a copy: a script polls this every frame.
+    std::lock_guard<std::mutex> lock(state().mutex);
+    for (std::size_t i = from; i < lines_.size(); ++i)
+        if (lines_[i].text.find(fragment) != std::string::npos) return true;
     return false;
+}
+
+std::size_t LogCapture::size() const {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return lines_.size();
 }
 
 std::size_t LogCapture::count(const std::string& text) const {

@@ -1,5 +1,7 @@
 #include "engine/render/TextLayout.h"
 
+#include "engine/ui/Utf8.h"
+
 #include <linebreak.h>
 
 #include <algorithm>
@@ -16,51 +18,6 @@ struct Char {
     int face;
     int advance;
 };
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one character at s[i]; returns its length, 0 when malformed.
-int decodeOne(const std::string& s, std::size_t i, char32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    int len = 0;
-    char32_t min = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        len = 2, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
 
 bool isLineBreakChar(char32_t c) { return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029; }
 bool isInvisible(char32_t c) { return (c < 0x20 && c != '\t') || c == 0x7F || isLineBreakChar(c); }
@@ -139,9 +96,9 @@ std::string sanitizeUtf8(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        const int len = decodeOne(text, i, cp);
+        const std::size_t len = utf8::decode(text, i, cp);
         if (len == 0) {
-            appendUtf8(out, 0xFFFD);
+            utf8::append(out, 0xFFFD);
             ++i;
         } else {
             out.append(text, i, len);
@@ -183,8 +140,8 @@ TextLayout layoutText(const std::string& input, const TextStyle& style) {
     std::vector<bool> used(faces.size(), false);
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        const int len = decodeOne(text, i, cp);
-        Char c{cp, static_cast<int>(i), static_cast<int>(i) + len, 0, 0};
+        const std::size_t len = utf8::decode(text, i, cp);
+        Char c{cp, static_cast<int>(i), static_cast<int>(i + len), 0, 0};
         c.face = chooseFace(cp, faces, previous);
         previous = c.face;
         if (!isInvisible(cp)) {

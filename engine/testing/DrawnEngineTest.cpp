@@ -1,25 +1,11 @@
 #include "engine/testing/DrawnEngineTest.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 namespace engine::testing {
 
-void DrawnEngineTest::SetUp() {
-    EngineTest::SetUp();
+std::unique_ptr<SdlRenderer> createHeadlessRenderer(std::string* error) {
     RenderOptions options;
     options.headless = true;
-    std::string error;
-    device = SdlRenderer::create(options, &error);
-    ASSERT_TRUE(device) << error;
-    director()->setRenderer(device.get());
-}
-
-void DrawnEngineTest::TearDown() {
-    director()->setRenderer(nullptr);
-    EngineTest::TearDown();
-    device.reset();
+    return SdlRenderer::create(options, error);
 }
 
 }  // namespace engine::testing

@@ -45,6 +45,8 @@ class Control : public Node {
   // part of an enclosing scroll view that is scrolled out of its window.
   virtual bool isTouchInside(const Touch* touch) const;
 
+  const char* getKind() const override { return "Control"; }
+
  protected:
   // Return true to claim the touch; the default claims touches inside.
   virtual bool onTouchBegan(Touch* touch, Event* event);

@@ -9,7 +9,8 @@ namespace ebrin {
 class Keychain {
  public:
   // A new key from the platform (on the desktop, 128 random bits from the OS
-  // generator in hexadecimal); empty when the platform cannot make one.
+  // generator in hexadecimal; on Android, the device's advertising
+  // identifier); empty when the platform cannot make one.
   static std::string createKey();
   // Stores the key under the identifier and flushes.
   static void setKeyWithIdentifier(const std::string& key, const std::string& identifier);

@@ -47,6 +47,27 @@ std::string langToString(const Lang& lang) {
   engine::log("Unknown lang code: %d", static_cast<int>(lang));
   return "????";
 }
+const std::vector<Lang>& allLangs() {
+  static const std::vector<Lang> langs = [] {
+    std::vector<Lang> out;
+    for (const Language& language : kLanguages) {
+      out.push_back(language.lang);
+    }
+    return out;
+  }();
+  return langs;
+}
+
+bool langOfLocaleCode(const std::string& code, Lang* lang) {
+  for (const Language& language : kLanguages) {
+    if (code == language.locale) {
+      *lang = language.lang;
+      return true;
+    }
+  }
+  return false;
+}
+
 Lang langForLocale(const std::string& language, const std::string& country) {
   const std::string code = toLower(language);
   engine::log("Locale: %s-%s", country.c_str(), code.c_str());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ebrin {
 
@@ -22,6 +23,12 @@ std::string langToLocale(const Lang& lang);
 // The language's own name, for the settings screen. An unknown value is logged
 // and gives "????".
 std::string langToString(const Lang& lang);
+
+// Every language, in the order of their numbers.
+const std::vector<Lang>& allLangs();
+
+// The language whose locale code is `code` ("zh-CN", …); false for any other text.
+bool langOfLocaleCode(const std::string& code, Lang* lang);
 
 // The language shown for a device locale (language code, country code as the
 // platform reports them; "??" when unknown). Unsupported locales are logged

@@ -5,8 +5,9 @@
 namespace ebrin {
 
 // The in-app web view: credits, support, store pages. Only http and https
-// URLs open (on the desktop, in the browser). URLs are never logged: the
-// credit and contact pages carry a secret in their query.
+// URLs open (on the desktop, in the browser; on Android, in the platform
+// layer's web view). URLs are never logged: the credit and contact pages
+// carry a secret in their query.
 class Zeredizor {
  public:
   static bool show(const std::string& url);

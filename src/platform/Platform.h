@@ -3,7 +3,8 @@
 #include <string>
 
 // What only the platform can answer or do. The core calls these; each platform
-// library (platform/desktop, later platform/android) implements them.
+// library implements them (platform/desktop; platform/android, over JNI into
+// the application's Java platform layer), and the program's link picks one.
 namespace ebrin::platform {
 
 // The device locale as the platform spells it: a language code ("ja") and a

@@ -1,39 +1,24 @@
 // The galleries end to end, headless: the ebrin shell scripted from the
 // sample novel's ending into the lineup (against the embedded server, and
 // against none) and the timeline, through a restart at a chapter; and the
-// album with the picture viewer over the reading scene, drawn frame by frame.
+// album, opened from the menu, with the picture viewer.
 //
 // Screenshots stay in <build>/screenshots/galleries/ for a reader's eye.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/RunEbrin.h"
-#include "engine/core/FileUtils.h"
-#include "engine/render/Image.h"
-#include "engine/render/MenuItem.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/testing/DrawnEngineTest.h"
-#include "extension/ShareButtons.h"
-#include "io/ConfigCenter.h"
-#include "platform/desktop/DesktopPlatform.h"
-#include "scene/AlbumImageScene/AlbumImageScene.h"
-#include "scene/CommonUI/AlbumGalleryAdapter.h"
-#include "scene/NovelScene/Album.h"
-#include "scene/NovelScene/NovelScene.h"
-#include "scene/Singletons.h"
-#include "view/GalleryHolder.h"
 
 namespace ebrin::app {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::subtree;
 
 const std::string kShots = std::string(EBRIN_SCREENSHOT_DIR) + "/galleries";
 
@@ -89,17 +74,19 @@ TEST_F(GalleryRunTest, FromTheEndingIntoTheLineupAndTheTimelineAndBackToReading)
   testing::RunEbrin reading;
   ASSERT_EQ(reading.play(readToTheEnding() + inShots(R"(
 dump OUT/ending.txt
-tap 568 370
-wait 3
+tap-node picture=ui/novel_end_button_lu.webp
+wait-for node picture=/static/lineup_1.webp
+wait-for node picture=/static/lineup_2.webp
+wait 0.5
 screenshot OUT/lineup.png
 dump OUT/lineup.txt
-tap 568 320
+tap-node picture=/static/lineup_1.webp
 expect-log web view: https://store.example/ebrin/lanterns-of-the-quiet-harbor
 drag 900 320 400 320 2
 wait 3
 screenshot OUT/lineup_soon.png
 dump OUT/lineup_soon.txt
-tap 1065 569
+tap-node picture=common_ui/button_close.webp
 wait 0.5
 dump OUT/lineup_closed.txt
 quit
@@ -131,16 +118,15 @@ quit
   testing::RunEbrin offline;
   startFrom(reading, offline);
   ASSERT_EQ(offline.play(inShots(R"(
-wait 1.5
-tap 568 370
-wait 3
+tap-node picture=ui/novel_end_button_lu.webp
+wait-for node picture=ui/notice_desc_errorconnect.webp
 screenshot OUT/lineup_no_server.png
 dump OUT/lineup_no_server.txt
-tap 1065 569
+tap-node picture=common_ui/button_close.webp
 wait 0.5
 dump OUT/lineup_no_server_closed.txt
 tap 700 450
-wait 1
+wait-for node kind=EndingLayer
 dump OUT/ending_again.txt
 quit
 )"),
@@ -159,8 +145,7 @@ quit
   testing::RunEbrin timeline;
   startFrom(reading, timeline);
   ASSERT_EQ(timeline.play(inShots(R"(
-wait 1.5
-tap 568 270
+tap-node picture=ui/novel_end_button_tl.webp
 wait 1
 screenshot OUT/timeline.png
 dump OUT/timeline.txt
@@ -168,17 +153,17 @@ drag 700 320 500 320 1
 wait 3
 screenshot OUT/timeline_dragged.png
 dump OUT/timeline_dragged.txt
-tap 795 320
-wait 0.5
+tap-node picture=asset/image/timeline/ribbon_ch2.webp
+wait-for node kind=TimelineAlert
 screenshot OUT/timeline_alert.png
 dump OUT/timeline_alert.txt
-tap 884 183
+tap-node picture=common_ui/circle_center_cancel.webp
 wait 0.5
 dump OUT/timeline_cancelled.txt
-tap 795 320
-wait 0.5
-tap 252 183
-wait 3
+tap-node picture=asset/image/timeline/ribbon_ch2.webp
+wait-for node kind=TimelineAlert
+tap-node picture=common_ui/circle_center_ok.webp
+wait-for node text=slightly out of tune.
 screenshot OUT/timeline_restarted.png
 dump OUT/timeline_restarted.txt
 quit
@@ -207,84 +192,61 @@ quit
   }
 }
 
-// The reading scene over the sample novel, drawn headless, with the album
-// opened through the scene's gallery hook.
-class AlbumRunTest : public engine::testing::DrawnEngineTest {
- protected:
-  void SetUp() override {
-    DrawnEngineTest::SetUp();
-    engine::FileUtils::getInstance()->setSearchPaths({std::string(EBRIN_SOURCE_DIR) + "/package"});
-    platform::desktop::setUrlOpener([this](const std::string& url) {
-      opened.push_back(url);
-      return true;
-    });
+TEST_F(GalleryRunTest, TheAlbumAfterAPictureIsUnlockedAndThePictureViewer) {
+  // Read up to the tea house's picture, then open the album from the menu:
+  // that picture unlocked, the other two locked. The viewer opens on it,
+  // shares, and a tap closes it back to the same gallery.
+  testing::RunEbrin reading;
+  ASSERT_EQ(reading.play(inShots(R"(
+wait-for node text=just as I remembered it.
+advance 18
+choose Sure, lead the way!
+wait-for node text=slightly out of tune.
+advance 4
+wait-for node text=stirred exactly three times.
+tap-node picture=common_ui/button_menu.webp
+wait 1
+tap-node picture=ui/menu_item_menutext_album.webp
+wait 1
+screenshot OUT/album.png
+dump OUT/album.txt
+tap-node picture=asset/image/album/thumb_tea.webp
+wait-for node kind=AlbumImageScene
+screenshot OUT/album_viewer.png
+dump OUT/album_viewer.txt
+tap-node picture=common_ui/button_share_tw.webp
+expect-log web view: https://twitter.com/intent/tweet
+dump OUT/album_shared.txt
+tap 300 300
+wait-for node kind=GalleryLayer
+screenshot OUT/album_back.png
+dump OUT/album_back.txt
+tap-node picture=common_ui/button_close.webp
+wait 0.5
+dump OUT/album_closed.txt
+quit
+)"),
+                         {"--scene", "novel"}),
+            0);
+  const std::string album = shot("album.txt");
+  EXPECT_EQ(linesWith(album, {"GalleryItem ", "visible=1"}), 3u) << album;
+  EXPECT_EQ(linesWith(album, {"tag=8472390", "common_ui/circle_side_album_locked.webp"}), 2u);
+  EXPECT_EQ(linesWith(album, {"tag=8472390", "asset/image/album/thumb_tea.webp"}), 1u);
+  EXPECT_EQ(linesWith(album, {"text=\"Album\""}), 1u);
+  const std::string viewer = shot("album_viewer.txt");
+  EXPECT_EQ(linesWith(viewer, {"AlbumImageScene"}), 1u) << viewer;
+  EXPECT_EQ(linesWith(viewer, {"Sprite tag=-1 z=-2", "asset/image/album/cg_tea.webp"}), 1u);
+  EXPECT_EQ(linesWith(viewer, {"z=-1", "common_ui/still_footer.webp"}), 1u);
+  EXPECT_EQ(linesWith(shot("album_shared.txt"), {"AlbumImageScene"}), 1u);
+  // Back in the same gallery, the same picture in front.
+  const std::string back = shot("album_back.txt");
+  EXPECT_EQ(linesWith(back, {"AlbumImageScene"}), 0u);
+  EXPECT_EQ(linesWith(back, {"GalleryItem ", "z=0 pos=(0, 0)", "visible=1"}), 1u);
+  EXPECT_EQ(subtree(back, "Gallery"), subtree(album, "Gallery"));
+  EXPECT_EQ(linesWith(shot("album_closed.txt"), {"GalleryLayer"}), 0u);
+  for (const char* picture : {"album.png", "album_viewer.png", "album_back.png"}) {
+    EXPECT_GT(fs::file_size(kShots + "/" + picture), 0u) << picture;
   }
-  void TearDown() override {
-    platform::desktop::setUrlOpener(nullptr);
-    DrawnEngineTest::TearDown();
-    // The shell's runs after this one start without this test's album and cursor.
-    destroyCoreSingletons();
-  }
-  void screenshot(const std::string& name) {
-    engine::Scene* scene = director()->getRunningScene();
-    engine::SurfacePtr frame =
-        device->captureFrame([&] { scene->visit(*device, engine::AffineTransform::identity()); });
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(engine::savePng(frame.get(), kShots + "/" + name), "");
-  }
-
-  std::vector<std::string> opened;
-};
-
-TEST_F(AlbumRunTest, AnUnlockedPictureOpensTheViewerWhichClosesBackToTheGallery) {
-  // Resumed just before the line that unlocks the tea-house picture.
-  ConfigCenter::getInstance()->setAutoSave(
-      "<ImageLayer state=\"\"/><WordLayer fullscreen=\"false\"/><AudioEngine filename=\"\"/>"
-      "<NovelScene scenarioID=\"2\" wordID=\"4\"/>");
-  NovelScene* scene = NovelScene::create();
-  runScene(scene);
-  ASSERT_TRUE(stepUntil([scene] { return scene->isTouchEnabled(); }));
-  tap(engine::Vec2(700, 450));
-  ASSERT_TRUE(Album::getInstance()->getAlbumItems().at(0).unlocked);
-
-  ASSERT_TRUE(scene->showAlbumGallery());
-  stepFrames(2);
-  screenshot("album.png");
-  Gallery<AlbumItem>* gallery = scene->getAlbumHolder()->getHost()->getGallery();
-  ASSERT_EQ(gallery->getChildrenCount(), 3u);
-  std::vector<std::string> pictures;
-  for (engine::Node* child : gallery->getChildren()) {
-    auto& item = dynamic_cast<GalleryItem<AlbumItem>&>(*child);
-    pictures.push_back(item.getPicture()->getTexture()->name());
-  }
-  EXPECT_EQ(std::count_if(pictures.begin(), pictures.end(),
-                          [](const std::string& p) { return p.find("circle_side_album_locked") != std::string::npos; }),
-            2);
-  EXPECT_NE(gallery->getTopItem(), nullptr);
-
-  // The unlocked picture is the first, in front: tapped, the viewer.
-  tap(engine::Vec2(568, 320));
-  stepFrames(2);
-  engine::Scene* viewer = director()->getRunningScene();
-  ASSERT_NE(viewer, scene);
-  auto* layer = dynamic_cast<AlbumImageScene*>(viewer->getChildren().at(0));
-  ASSERT_NE(layer, nullptr);
-  screenshot("album_viewer.png");
-
-  // A share button shares and leaves the viewer open.
-  tap(layer->getTwitterButton()->getItem()->convertToWorldSpace(engine::Vec2(10, 10)));
-  stepFrames(1);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << opened[0];
-  EXPECT_EQ(director()->getRunningScene(), viewer);
-
-  // A tap closes it, back to the same gallery.
-  tap(engine::Vec2(300, 300));
-  stepFrames(2);
-  EXPECT_EQ(director()->getRunningScene(), scene);
-  EXPECT_TRUE(scene->getAlbumHolder()->isOpen());
-  EXPECT_EQ(scene->getAlbumHolder()->getHost()->getGallery(), gallery);
-  screenshot("album_back.png");
 }
 
 }  // namespace

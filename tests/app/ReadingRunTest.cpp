@@ -4,101 +4,28 @@
 // middle of a chapter, then started again on the same line.
 //
 // Screenshots stay in <build>/screenshots/<run>/ for a reader's eye.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/EbrinProcess.h"
 #include "app/RunEbrin.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
-
-extern char** environ;
 
 namespace ebrin::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Ebrin;
 using testing::readFile;
+using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
-
-// One ebrin process with its log in a file.
-class Ebrin {
-public:
-    Ebrin(const std::string& script, const std::string& dataDir, const std::string& logPath,
-          std::vector<std::string> extra = {})
-        : log_(logPath) {
-        std::vector<std::string> args = {EBRIN_BINARY, "--headless", "--scene", "novel", "--data-dir", dataDir,
-                                         "--script", script};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&files, 2, 1);
-        spawned_ = posix_spawn(&pid_, EBRIN_BINARY, &files, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~Ebrin() {
-        if (running()) {
-            kill(pid_, SIGKILL);
-            exitStatus();
-        }
-    }
-
-    bool spawned() const { return spawned_; }
-    bool running() const { return spawned_ && !reaped_; }
-
-    // Waits for the process to end; its exit status, or -1 when a signal ended it.
-    int exitStatus() {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Waits until the log holds `text`, or the process ends, or the deadline passes.
-    bool waitForLog(const std::string& text, std::chrono::seconds deadline = std::chrono::seconds(300)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < end) {
-            if (log().find(text) != std::string::npos) return true;
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                reaped_ = true;
-                return log().find(text) != std::string::npos;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    void killHard() {
-        kill(pid_, SIGKILL);
-        EXPECT_EQ(exitStatus(), -1);
-    }
-
-    std::string log() const { return readFile(log_); }
-
-private:
-    std::string log_;
-    pid_t pid_ = 0;
-    bool spawned_ = false;
-    bool reaped_ = false;
-};
 
 // A run's folder for screenshots and dumps, with its script copied in (the
 // script writes next to itself).
@@ -108,31 +35,6 @@ std::string prepareRun(const std::string& name, const std::vector<std::string>& 
     fs::create_directories(dir);
     for (const std::string& script : scripts) fs::copy_file(kScripts + "/" + script, dir + "/" + script);
     return dir;
-}
-
-// The lines of a dump from the first line starting with `kind` (at any
-// depth) through its subtree.
-std::string subtree(const std::string& dump, const std::string& kind) {
-    std::string out;
-    std::size_t depth = std::string::npos;
-    std::size_t at = 0;
-    while (at < dump.size()) {
-        const std::size_t end = dump.find('\n', at);
-        const std::string line = dump.substr(at, end - at);
-        at = end == std::string::npos ? dump.size() : end + 1;
-        const std::size_t indent = line.find_first_not_of(' ');
-        if (depth == std::string::npos) {
-            if (line.compare(indent, kind.size() + 1, kind + " ") == 0) {
-                depth = indent;
-                out += line + "\n";
-            }
-        } else if (indent > depth) {
-            out += line + "\n";
-        } else {
-            break;
-        }
-    }
-    return out;
 }
 
 std::string settingsValue(const std::string& dataDir, const std::string& key) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,41 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// The lines of a scene dump from the `occurrence`-th line (0 for the first)
+// whose node is of `kind`, at any depth, through its subtree.
+inline std::string subtree(const std::string& dump, const std::string& kind, int occurrence = 0) {
+    std::string out;
+    std::size_t depth = std::string::npos;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at);
+        at = end == std::string::npos ? dump.size() : end + 1;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (depth == std::string::npos) {
+            if (line.compare(indent, kind.size() + 1, kind + " ") == 0 && occurrence-- == 0) {
+                depth = indent;
+                out += line + "\n";
+            }
+        } else if (indent > depth) {
+            out += line + "\n";
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
 class RunEbrin {
 public:
     // The status of `ebrin --headless --data-dir <folder>/data --script <script> extra...`.
     int play(const std::string& script, std::vector<std::string> extra = {}) {
         const std::string path = folder.file("run.script");
         std::ofstream(path) << script;
+        return playFile(path, std::move(extra));
+    }
+    // The same with a script file (which writes its screenshots and dumps next to itself).
+    int playFile(const std::string& path, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"ebrin", "--headless", "--data-dir", dataDir(), "--script", path};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<const char*> argv;

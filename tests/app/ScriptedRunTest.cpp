@@ -1,5 +1,6 @@
 // Scripted runs of the ebrin shell, in process: the developer menu tapped,
-// dumped and photographed, and the ways a script fails.
+// dumped and photographed, the test novel read by nodes and choices rather
+// than coordinates, and the ways a script fails.
 #include "app/SceneRegistry.h"
 #include "app/Script.h"
 #include "app/RunEbrin.h"
@@ -9,6 +10,7 @@
 #include "engine/testing/EngineTest.h"
 
 #include <SDL_image.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace ebrin::app {
@@ -19,9 +21,8 @@ using testing::readFile;
 class ScriptedRunTest : public ::testing::Test, protected testing::RunEbrin {};
 
 TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
-    // The first entry's button is centred at x 568; its row is the highest of the four.
     ASSERT_EQ(play("wait 0.2\n"
-                   "tap 568 409\n"
+                   "tap-node text=Title screen\n"
                    "expect-log dev menu: title is not built yet\n"
                    "dump tree.txt\n"
                    "screenshot menu.png\n"
@@ -39,6 +40,78 @@ TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
     EXPECT_EQ(png->w, 1136);
     EXPECT_EQ(png->h, 640);
     SDL_FreeSurface(png);
+}
+
+// The reading scene's test novel: six lines, a choice, short scenarios after it.
+const std::vector<std::string> kTestNovel = {"--scene", "novel", "--package",
+                                             std::string(EBRIN_SOURCE_DIR) + "/tests/fixtures/scene",
+                                             // Nobody answers: the comments stay empty.
+                                             "--api-url", "http://127.0.0.1:1"};
+
+TEST_F(ScriptedRunTest, ReadsByLinesNodesAndChoicesInsteadOfCoordinates) {
+    ASSERT_EQ(play("advance 4\n"
+                   // Line 5 opens the share buttons.
+                   "tap-node picture=button_share_tw.webp\n"
+                   "expect-log web view: https://twitter.com/intent/tweet\n"
+                   "advance 2\n"
+                   // The option blinks before it acts: its script runs some frames later.
+                   "tap-node text=To scenario three\n"
+                   "wait-for log Lua: jump(3) is called\n"
+                   "wait-for node text=Scenario three.\n"
+                   "advance 3\n"
+                   "wait-for node kind=EndingLayer\n"
+                   "dump ending.txt\n",
+                   kTestNovel),
+              0);
+    EXPECT_NE(readFile(folder.file("ending.txt")).find("EndingLayer"), std::string::npos);
+}
+
+TEST_F(ScriptedRunTest, ChooseWaitsForTheChoiceAndForItToClose) {
+    ASSERT_EQ(play("timeout 30\n"
+                   "advance 6\n"
+                   "choose scenario two\n"
+                   "wait 2\n"
+                   "dump two.txt\n",
+                   kTestNovel),
+              0);
+    const std::string two = readFile(folder.file("two.txt"));
+    EXPECT_NE(two.find("text=\"Scenario two.\""), std::string::npos) << two;
+    EXPECT_EQ(two.find("SelectLayer"), std::string::npos) << "choose waits until the choice has closed";
+}
+
+TEST_F(ScriptedRunTest, AWaitingCommandThatRunsOutOfTimeSaysWhatItWaitedFor) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"tap-node kind=NoSuchKind", "script line 1 (tap-node): no visible node matches kind=NoSuchKind"},
+             Case{"timeout 0.5\nwait-for node text=Never",
+                  "script line 2 (wait-for node): no visible node matched text=Never within 0.5 s"},
+             // Logged while the scene was built, before the command started.
+             Case{"expect-log Text Speed\ntimeout 0.2\nwait-for log Text Speed",
+                  "script line 3 (wait-for log): no line containing \"Text Speed\" was logged within 0.2 s"},
+             Case{"advance 6\nadvance",
+                  "script line 2 (advance): could not advance within 10 s: a choice is open (choose TEXT picks an "
+                  "option)"},
+             Case{"advance 6\nchoose Elsewhere",
+                  "script line 2 (choose): no option contains \"Elsewhere\" (the options: To scenario two | To "
+                  "scenario three | Stay, "},
+             Case{"advance 6\nchoose Nothing",
+                  "script line 2 (choose): the choice stayed open for 10 s after \"Nothing\" was picked"},
+             Case{"advance 6\nchoose scenario two\nadvance 3",
+                  "script line 3 (advance): could not advance (3 of 3) within 10 s: the reading scene shows its "
+                  "ending"},
+             Case{"advance\nchoose anything",
+                  "script line 2 (choose): no choice opened within 10 s"},
+         }) {
+        // Each from the first line, not from where the last one stopped.
+        std::filesystem::remove_all(dataDir());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(play(c.script, kTestNovel), 1) << c.script;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("ebrin: ") + c.reason), std::string::npos) << err;
+    }
 }
 
 TEST_F(ScriptedRunTest, FramesKeepTheRequestedSize) {
@@ -64,7 +137,20 @@ TEST(Script, RejectsMalformedLinesBeforeRunning) {
                           Case{"# note\n\ntap 10", "script line 3: tap takes 2 numbers"},
                           Case{"tap 10 x", "script line 1: tap takes 2 numbers"},
                           Case{"wait -1", "script line 1: a time cannot be negative"},
-                          Case{"screenshot", "script line 1: screenshot needs an argument"}}) {
+                          Case{"screenshot", "script line 1: screenshot needs an argument"},
+                          Case{"tap-node Label", "script line 1: a selector is kind=NAME, tag=N, text=TEXT or "
+                                                 "picture=PATH (got \"Label\")"},
+                          Case{"tap-node size=3", "script line 1: unknown selector \"size=\" (kind=, tag=, text= "
+                                                  "or picture=)"},
+                          Case{"tap-node tag=two", "script line 1: tag= takes an integer (got \"two\")"},
+                          Case{"tap-node text=", "script line 1: the selector text= names nothing"},
+                          Case{"wait-for node", "script line 1: wait-for takes \"node SELECTOR\" or \"log TEXT\""},
+                          Case{"wait-for screen x", "script line 1: wait-for takes \"node SELECTOR\" or \"log TEXT\""},
+                          Case{"timeout 0", "script line 1: a timeout must be positive"},
+                          Case{"advance 0", "script line 1: advance takes a whole number of lines, at least 1"},
+                          Case{"advance 1.5", "script line 1: advance takes a whole number of lines, at least 1"},
+                          Case{"advance 1 2", "script line 1: advance takes at most 1 number"},
+                          Case{"choose", "script line 1: choose needs an argument"}}) {
         Script script;
         std::string error;
         EXPECT_FALSE(script.parse(c.text, ".", &error)) << c.text;
@@ -72,9 +158,15 @@ TEST(Script, RejectsMalformedLinesBeforeRunning) {
     }
     Script ok;
     std::string error;
-    EXPECT_TRUE(ok.parse("drag 1 2 3 4 0.5\ntype こんにちは 世界\nkey Return\n", ".", &error)) << error;
-    ASSERT_EQ(ok.commands().size(), 3u);
+    EXPECT_TRUE(ok.parse("drag 1 2 3 4 0.5\ntype こんにちは 世界\nkey Return\n"
+                         "wait-for log  Lua: jump(2)\ntap-node text=“Sure, lead the way!”\nadvance\n",
+                         ".", &error))
+        << error;
+    ASSERT_EQ(ok.commands().size(), 6u);
     EXPECT_EQ(ok.commands()[1].text, "こんにちは 世界");
+    EXPECT_EQ(ok.commands()[3].name, "wait-for log");
+    EXPECT_EQ(ok.commands()[3].text, "Lua: jump(2)");
+    EXPECT_EQ(ok.commands()[4].selector.describe(), "text=“Sure, lead the way!”");
 }
 
 TEST(Shell, BadOptionsStopWithAMessage) {

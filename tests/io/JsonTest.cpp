@@ -22,6 +22,9 @@ TEST(Json, SyntaxErrorNamesTheLineAndWhatFollows) {
       {"{\"a\": 1,\r\n \"b\" 2}\r\n", "syntax error at line 2 near: 2}"},
       {"", "syntax error at line 1 near: "},
       {"{\"result\": true", "syntax error at line 1 near: "},
+      // Numbers beyond a double's range are no JSON value either.
+      {"{\"result\": true, \"data\": 1e999}", "syntax error at line 1 near: 1e999}"},
+      {"[1,\n -1e400 ]", "syntax error at line 2 near: -1e400 ]"},
   };
   for (const auto& c : cases) {
     const auto parsed = parseJson(c.text);

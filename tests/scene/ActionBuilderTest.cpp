@@ -76,6 +76,23 @@ TEST_F(ActionBuilderTest, UnknownStepsAndRefusedFadeOutsAreLoggedAndSkipped) {
   EXPECT_EQ(createAction(element("<fade/>"), nullptr), nullptr);
 }
 
+TEST_F(ActionBuilderTest, DurationsThatAreNotFinitePositiveTimesAreLoggedAndTakenAsZero) {
+  // 1e400 reads as infinite; 1e45 milliseconds is finite as a double but not as a float of seconds.
+  for (const char* duration : {"nan", "inf", "-inf", "1e400", "1e45", "-250"}) {
+    SCOPED_TRACE(duration);
+    ObjectLayer* hero = smilingHero();
+    const std::string fade = std::string("<fade back='angry' duration='") + duration + "'/>";
+    engine::FiniteTimeAction* action = createAction(element(fade.c_str()), hero);
+    ASSERT_NE(action, nullptr);
+    EXPECT_NEAR(action->getDuration(), 0.1f, 1e-5);
+    EXPECT_TRUE(logs().contains(std::string("ActionBuilder: fade duration=\"") + duration +
+                                "\" is not a finite, positive time; taken as 0"));
+  }
+  // A long but finite fade stands (the lint warns about those).
+  EXPECT_NEAR(createAction(element("<fade back='angry' duration='3600000'/>"), smilingHero())->getDuration(), 3600.1,
+              1e-2);
+}
+
 TEST_F(ActionBuilderTest, ASequenceOfFadesPlaysThemInTurnAndLeavesTheLastKey) {
   ObjectLayer* hero = smilingHero();
   ObjPtr<engine::Layer> smile(hero->getCurrentLayer());

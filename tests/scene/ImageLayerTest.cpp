@@ -83,6 +83,29 @@ TEST_F(ImageLayerTest, LayerDirectionsCreateMoveAndKillObjects) {
   EXPECT_TRUE(stage->getLayer("stranger")->getLayerInfo().empty());
 }
 
+TEST_F(ImageLayerTest, PlacesThatAreNotFiniteNumbersAreLoggedAndTakenAsZero) {
+  ImageLayer* stage = makeStage();
+  stage->manipulateLayer(element("<layer object='hero' x='nan' y='1e400' z='-inf'/>"));
+  ObjectLayer* hero = stage->getLayer("hero");
+  ASSERT_NE(hero, nullptr);
+  EXPECT_NEAR(hero->getPositionX(), stage->designToScreenX(0), 1e-4);
+  EXPECT_FLOAT_EQ(hero->getPositionY(), 0);
+  EXPECT_FLOAT_EQ(hero->getParallaxAmountImpl(), 0);
+  EXPECT_TRUE(logs().contains("layer: x=\"nan\" is not a finite number; taken as 0"));
+  EXPECT_TRUE(logs().contains("layer: y=\"1e400\" is not a finite number; taken as 0"));
+
+  // A negative place is a place (off the left edge, below the stage).
+  stage->manipulateLayer(element("<layer object='hero' y='-40'/>"));
+  EXPECT_FLOAT_EQ(hero->getPositionY(), -40 * stage->getChildScale());
+
+  // The same in a stored stage state.
+  ImageLayer* restored = makeStage();
+  restored->setState("<layer name='hero' x='inf' y='12'/>");
+  EXPECT_FLOAT_EQ(restored->getLayer("hero")->getPositionX(), 0);
+  EXPECT_FLOAT_EQ(restored->getLayer("hero")->getPositionY(), 12);
+  EXPECT_TRUE(logs().contains("stage state: x=\"inf\" is not a finite number; taken as 0"));
+}
+
 TEST_F(ImageLayerTest, ObjectsOfEqualDepthDrawInTheOrderTheyCame) {
   ImageLayer* stage = makeStage();
   stage->manipulateLayer(element("<layer object='room' index='1'/>"));

@@ -17,9 +17,12 @@
 #include "engine/render/Menu.h"
 #include "engine/render/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/testing/DrawnEngineTest.h"
 #include "extension/ShareButtons.h"
 #include "io/BuildSettings.h"
 #include "io/ConfigCenter.h"
+#include "io/Keychain.h"
+#include "io/SettingsKeys.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
@@ -36,7 +39,10 @@
 #include "scene/NovelScene/TimeLine.h"
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/ScenePackage.h"
+#include "view/CheckButton.h"
 #include "view/GalleryHolder.h"
+#include "view/Slider.h"
+#include "view/VerticalScrollLayer.h"
 
 namespace ebrin {
 namespace {
@@ -306,6 +312,9 @@ TEST_F(NovelSceneTest, CreditsAndSupportOpenTheirPagesWithAFreshKey) {
     return true;
   });
   BuildSettings::setApiBaseUrl("http://127.0.0.1:8080");
+  initSecret();
+  const std::string readersKey = Keychain::getKeyForIdentifier(keys::kSecretKey);
+  ASSERT_FALSE(readersKey.empty());
   open();
   scene->onMenuCredits();
   scene->onMenuSupport();
@@ -318,6 +327,9 @@ TEST_F(NovelSceneTest, CreditsAndSupportOpenTheirPagesWithAFreshKey) {
   const std::string key2 = opened[1].substr(opened[1].find("secret=") + 7);
   EXPECT_EQ(key1.size(), 32u);
   EXPECT_NE(key1, key2);
+  // Made for the page alone: never the reader's own key.
+  EXPECT_NE(key1, readersKey);
+  EXPECT_NE(key2, readersKey);
 }
 
 TEST_F(NovelSceneTest, TheBacklogKeepsTheLastTenLinesWithTheNameSubstituted) {
@@ -336,7 +348,8 @@ TEST_F(NovelSceneTest, TheBacklogKeepsTheLastTenLinesWithTheNameSubstituted) {
   EXPECT_EQ(history.back().color, engine::Color3B(0x10, 0x20, 0x30));
 }
 
-TEST_F(NovelSceneTest, TheEndShowsTheEndingScreenAgainAndAgain) {
+TEST_F(NovelSceneTest, TheEndShowsOneEndingScreenHoweverOftenItIsReached) {
+  TimeLine::getInstance()->saveNovelScene(1, 1, snapshotAt(1, 1));
   ConfigCenter::getInstance()->setAutoSave(snapshotAt(2, 2));
   open();
   finishLine();
@@ -345,14 +358,31 @@ TEST_F(NovelSceneTest, TheEndShowsTheEndingScreenAgainAndAgain) {
   EXPECT_FALSE(scene->isAutoMode());
   EXPECT_FALSE(scene->isTouchEnabled());
   ASSERT_EQ(endings().size(), 1u);
-  EXPECT_EQ(endings()[0]->getLocalZOrder(), 9);
+  EndingLayer* ending = endings()[0];
+  EXPECT_EQ(ending, scene->getEnding());
+  EXPECT_EQ(ending->getLocalZOrder(), 9);
   EXPECT_EQ(cursor()->getWordID(), 3);  // the cursor stays
 
-  // Unfrozen by a menu that opened and closed, the stage advances into the end again.
-  scene->onMenuAppear();
-  scene->onMenuHidden();
-  tap(kStage);
-  EXPECT_EQ(endings().size(), 2u);
+  // Unfrozen by a menu that opened and closed, the stage advances into the
+  // end again, which dims the scene no further.
+  for (int again = 0; again < 2; ++again) {
+    scene->onMenuAppear();
+    scene->onMenuHidden();
+    EXPECT_TRUE(scene->isTouchEnabled());
+    tap(kStage);
+    EXPECT_FALSE(scene->isTouchEnabled());
+  }
+  EXPECT_EQ(endings(), std::vector<EndingLayer*>{ending});
+
+  // Restarting from a timeline point (opened from the menu) takes the ending screen away.
+  TimelineItem point;
+  point.scenarioId = 1;
+  point.wordId = 1;
+  scene->startAt(point);
+  EXPECT_TRUE(endings().empty());
+  EXPECT_EQ(scene->getEnding(), nullptr);
+  finishLine();
+  EXPECT_EQ(text(), "First line.");
 }
 
 TEST_F(NovelSceneTest, TheEndingsButtonsOpenTheirGalleriesAndTheEndComesBackAfter) {
@@ -435,6 +465,40 @@ TEST_F(NovelSceneTest, AGalleryOpenWhenTheSceneGoesLeavesNothingBehind) {
   EXPECT_EQ(host->referenceCount(), 1u);
   EXPECT_EQ(host->getParent(), nullptr);
   EXPECT_EQ(host->getChildrenCount(), 0u);
+}
+
+TEST_F(NovelSceneTest, ChoicesWithoutOptionsArePassedOverAndACircleOfThemEndsTheReading) {
+  // The fixture's pictures, with this scenario in front of the fixture's own.
+  const std::string written = useWrittenPackage();
+  engine::FileUtils::getInstance()->setSearchPaths({written, std::string(EBRIN_TEST_FIXTURES) + "/scene"});
+  writeFile("en/xml/scenario.xml",
+            "<scenarios><s id=\"1\"><contents><word id=\"1\">One.</word><select id=\"2\"/><select id=\"3\"> </select>"
+            "<word id=\"4\">Four.</word><select id=\"5\"/><jump target=\"2\"/></contents></s>"
+            "<s id=\"2\"><contents><select id=\"1\"/><jump target=\"2\"/></contents></s></scenarios>");
+  const auto endings = [this] {
+    int count = 0;
+    for (engine::Node* child : scene->getChildren()) count += dynamic_cast<EndingLayer*>(child) != nullptr;
+    return count;
+  };
+  open();
+  advance();
+  finishLine();
+  EXPECT_EQ(text(), "Four.");
+  EXPECT_FALSE(scene->isSelecting());
+  EXPECT_TRUE(logs().contains("NovelScene: choice 2 of scenario 1 has no option; passed over"));
+  EXPECT_TRUE(logs().contains("NovelScene: choice 3 of scenario 1 has no option; passed over"));
+
+  // Choice 5 leads to scenario 2, whose empty choice jumps back to itself.
+  advance();
+  EXPECT_TRUE(logs().contains("NovelScene::nextWord: choices without options lead back to choice 1 of scenario 2; "
+                              "the reading ends here"));
+  EXPECT_EQ(endings(), 1);
+
+  // Started again on that choice, the reader comes to the same end.
+  scene = NovelScene::create();
+  runScene(scene);
+  EXPECT_EQ(endings(), 1);
+  EXPECT_FALSE(scene->isSelecting());
 }
 
 TEST_F(NovelSceneTest, ASnapshotRoundTripsThroughANewScene) {
@@ -577,6 +641,81 @@ TEST_F(NovelSceneTest, AClosingGalleryUnfreezesTheScene) {
     EXPECT_TRUE(scene->isTouchEnabled());
     scene->setAutoMode(false);
   }
+}
+
+// The in-scene menu as a reader uses it: touches on the menu button and the
+// items, in drawn runs (the panel moves from its drawing step).
+class NovelSceneMenuTest : public engine::testing::Drawn<NovelSceneTest> {
+ protected:
+  Slider* menuNode() const { return scene->getMenuNode(); }
+  engine::Node* row(int index) const {
+    for (engine::Node* child : menuNode()->getPanelNode()->getChildren()) {
+      if (auto* list = dynamic_cast<VerticalScrollLayer*>(child)) return list->getContent()->getChildren().at(index);
+    }
+    return nullptr;
+  }
+  void tapNode(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+  }
+  // Opens the panel with the menu button and taps the item of `index`; the panel closes again.
+  void use(int index) {
+    tapNode(menuNode()->getHandleNode());
+    ASSERT_TRUE(scene->isFrozen());
+    ASSERT_TRUE(stepUntil([this] { return menuNode()->getMotion() == Slider::Motion::Idle; }));
+    tapNode(row(index));
+    ASSERT_TRUE(stepUntil([this] { return menuNode()->isHidden(); }));
+  }
+  CheckButton* commentToggle() const { return static_cast<CheckButton*>(row(3)); }
+};
+
+TEST_F(NovelSceneMenuTest, TheMenuSitsAboveTheOverlayAndItsCommentToggleFollowsTheStoredChoice) {
+  open();
+  EXPECT_EQ(menuNode()->getParent(), scene);
+  EXPECT_EQ(menuNode()->getLocalZOrder(), 10);
+  EXPECT_TRUE(scene->getCommentLayer()->isVisible());
+  EXPECT_TRUE(commentToggle()->isChecked());
+
+  // Off, it applies to the overlay as the scene is built: the overlay exists by then.
+  scene = nullptr;
+  ConfigCenter::getInstance()->setCommentEnabled(false);
+  open();
+  EXPECT_FALSE(scene->getCommentLayer()->isVisible());
+  EXPECT_FALSE(commentToggle()->isChecked());
+  use(3);
+  EXPECT_TRUE(scene->getCommentLayer()->isVisible());
+  EXPECT_TRUE(ConfigCenter::getInstance()->isCommentEnabled());
+}
+
+TEST_F(NovelSceneMenuTest, TheAutoToggleSwitchesAutomaticReadingOnAndOff) {
+  open();
+  finishLine();
+  use(2);
+  EXPECT_FALSE(scene->isFrozen());
+  EXPECT_TRUE(scene->isAutoMode());
+  const int word = cursor()->getWordID();
+  stepSeconds(4.1);  // one line per 2 s at the default speed
+  EXPECT_GE(cursor()->getWordID(), word + 2);
+  use(2);
+  EXPECT_FALSE(scene->isAutoMode());
+  const int resting = cursor()->getWordID();
+  stepSeconds(4.1);
+  EXPECT_EQ(cursor()->getWordID(), resting);
+}
+
+TEST_F(NovelSceneMenuTest, WhileThePanelIsOutTheStageTakesNoTouch) {
+  open();
+  finishLine();
+  tapNode(menuNode()->getHandleNode());
+  ASSERT_TRUE(stepUntil([this] { return menuNode()->getMotion() == Slider::Motion::Idle; }));
+  tap(kStage + Vec2(800, 0));
+  stepSeconds(3);
+  EXPECT_EQ(cursor()->getWordID(), 2);
+  tapNode(menuNode()->getHandleNode());
+  ASSERT_TRUE(stepUntil([this] { return menuNode()->isHidden(); }));
+  EXPECT_FALSE(scene->isFrozen());
+  tap(kStage + Vec2(800, 0));
+  EXPECT_EQ(cursor()->getWordID(), 3);
 }
 
 }  // namespace

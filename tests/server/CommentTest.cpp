@@ -6,7 +6,7 @@
 namespace ebrin::server::testing {
 namespace {
 
-class ServerCommentTest : public ServerFixture {};
+class ServerCommentTest : public StoreFixture {};
 
 std::vector<std::string> bodiesOf(const Reply& reply) {
     std::vector<std::string> out;
@@ -16,7 +16,7 @@ std::vector<std::string> bodiesOf(const Reply& reply) {
     return out;
 }
 
-TEST_F(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
+TEST_P(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
     startServer();
     const std::string a = reader("reader-a");
     const std::string b = reader("reader-b");
@@ -44,7 +44,7 @@ TEST_F(ServerCommentTest, AChapterListsItsCommentsInPostingOrderAsStrings) {
     EXPECT_TRUE(comments(3).data().empty());
 }
 
-TEST_F(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
+TEST_P(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
     startServer();
     const std::string secret = reader("reader");
     std::string sixty;
@@ -58,7 +58,7 @@ TEST_F(ServerCommentTest, BodiesAreCountedAsTheReaderCountsThem) {
     EXPECT_EQ(comments(1).data().size(), 2u);
 }
 
-TEST_F(ServerCommentTest, RefusedCommentsAreNotStored) {
+TEST_P(ServerCommentTest, RefusedCommentsAreNotStored) {
     startServer();
     const std::string secret = reader("reader");
     const Fields good{{"body", "hello"},      {"chapter", "1"},       {"language", "0"},
@@ -83,7 +83,7 @@ TEST_F(ServerCommentTest, RefusedCommentsAreNotStored) {
     EXPECT_TRUE(comments(1).data().empty());
 }
 
-TEST_F(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
+TEST_P(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
     startServer();
     const std::string secret = reader("reader");
     const std::vector<std::string> bodies{"'); DROP TABLE comments; --", "<script>alert(1)</script>",
@@ -94,7 +94,7 @@ TEST_F(ServerCommentTest, SqlAndHtmlAreStoredLiterally) {
     EXPECT_EQ(bodiesOf(comments(1)), bodies);
 }
 
-TEST_F(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
+TEST_P(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
     settings.limits.reportsToHide = 3;
     startServer();
     const std::string author = reader("author");
@@ -115,7 +115,7 @@ TEST_F(ServerCommentTest, ACommentIsHiddenOnceEnoughDistinctReadersReportIt) {
     EXPECT_EQ(comments(1).data().size(), 2u);
 }
 
-TEST_F(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
+TEST_P(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) {
     startServer();
     const std::string secret = reader("reader");
     const std::string id = say(secret, "hello").data().at("id");
@@ -126,7 +126,7 @@ TEST_F(ServerCommentTest, ReportsOfUnknownCommentsOrByUnknownReadersAreRefused) 
     EXPECT_TRUE(store().reports(std::nullopt).empty());
 }
 
-TEST_F(ServerCommentTest, PostingIsRateLimitedPerReader) {
+TEST_P(ServerCommentTest, PostingIsRateLimitedPerReader) {
     settings.limits.commentIntervalMs = 5000;
     settings.limits.commentsPerHour = 3;
     startServer();
@@ -154,7 +154,7 @@ TEST_F(ServerCommentTest, PostingIsRateLimitedPerReader) {
     EXPECT_EQ(bodiesOf(comments(1)), (std::vector<std::string>{"one", "other reader", "two", "three", "four"}));
 }
 
-TEST_F(ServerCommentTest, ReportingIsRateLimitedPerReader) {
+TEST_P(ServerCommentTest, ReportingIsRateLimitedPerReader) {
     settings.limits.reportIntervalMs = 2000;
     startServer();
     const std::string author = reader("author");
@@ -169,7 +169,7 @@ TEST_F(ServerCommentTest, ReportingIsRateLimitedPerReader) {
     EXPECT_TRUE(abuse(reporter, second).ok());
 }
 
-TEST_F(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
+TEST_P(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
     constexpr int kThreads = 16;
     constexpr int kEach = 100;
     settings.threads = kThreads + 4;
@@ -224,7 +224,7 @@ TEST_F(ServerCommentTest, SixteenThreadsPostingAtOnceLoseNothing) {
     }
 }
 
-TEST_F(ServerCommentTest, AnAnswerListsTheNewestComments) {
+TEST_P(ServerCommentTest, AnAnswerListsTheNewestComments) {
     settings.limits.commentListLimit = 3;
     startServer();
     const std::string secret = reader("reader");
@@ -234,7 +234,7 @@ TEST_F(ServerCommentTest, AnAnswerListsTheNewestComments) {
     EXPECT_EQ(bodiesOf(comments(1)), (std::vector<std::string>{"c", "d", "e"}));
 }
 
-TEST_F(ServerCommentTest, NamesAreOneToTenCharacters) {
+TEST_P(ServerCommentTest, NamesAreOneToTenCharacters) {
     startServer();
     const std::string secret = reader("reader");
     EXPECT_TRUE(name(secret, "Mio").ok());
@@ -247,6 +247,79 @@ TEST_F(ServerCommentTest, NamesAreOneToTenCharacters) {
     EXPECT_EQ(noSecret.status, 400);
     EXPECT_EQ(start(secret).data().at("personal").at("name"), "ａｂｃｄｅｆｇｈｉｊ");
 }
+
+TEST_P(ServerCommentTest, BlankCommentsAndNulCharactersAreRefused) {
+    startServer();
+    const std::string secret = reader("reader");
+    for (const std::string& body : {std::string("   "), std::string("\t\n"), std::string("\xE3\x80\x80\xE3\x80\x80"),
+                                    std::string("\xEF\xBB\xBF "), std::string("a\0b", 3)}) {
+        EXPECT_EQ(say(secret, body).status, 400) << body;
+    }
+    EXPECT_EQ(name(secret, std::string("Mi\0o", 4)).status, 400);
+    EXPECT_TRUE(comments(1).data().empty());
+    EXPECT_EQ(start(secret).data().at("personal").at("name"), "");
+    EXPECT_TRUE(say(secret, " a ").ok()) << "white space around words is kept";
+}
+
+class ServerClientLimitTest : public StoreFixture {
+protected:
+    // A request that a trusted proxy on 127.0.0.1 passes on for `client`.
+    Reply postFrom(const std::string& client, const std::string& path, const Fields& fields) {
+        return toReply(client_().Post(path.c_str(), {{"X-Forwarded-For", "198.51.100.7, " + client}},
+                                      encodeForm(fields), "application/x-www-form-urlencoded"));
+    }
+    httplib::Client& client_() { return client(); }
+    Reply startFrom(const std::string& client, const std::string& secret) {
+        return postFrom(client, "/api/start.php", {{"kind", "android"}, {"language", "en"}, {"present_id", "1"},
+                                                   {"project_id", "36"}, {"secret", secret}, {"version", "1"}});
+    }
+    Reply sayFrom(const std::string& client, const std::string& secret, const std::string& body) {
+        return postFrom(client, "/api/say.php", {{"body", body}, {"chapter", "1"}, {"language", "0"},
+                                                 {"project_id", "36"}, {"scenario_id", "2"}, {"secret", secret}});
+    }
+};
+
+TEST_P(ServerClientLimitTest, NewReadersAndCommentsAreLimitedPerAddress) {
+    settings.limits.registrationsPerHourPerClient = 3;
+    settings.limits.commentsPerHourPerClient = 4;
+    settings.trustedProxies = {"127.0.0.1"};
+    startServer();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(startFrom("203.0.113.5", "fresh-" + std::to_string(i)).ok());
+    }
+    const Reply fourth = startFrom("203.0.113.5", "fresh-3");
+    EXPECT_EQ(fourth.status, 429);
+    EXPECT_GE(std::stoi(fourth.header("Retry-After")), 3500);
+    EXPECT_TRUE(startFrom("203.0.113.5", "fresh-0").ok()) << "a known reader still starts";
+    EXPECT_TRUE(startFrom("203.0.113.6", "fresh-3").ok()) << "another address registers";
+    EXPECT_EQ(startFrom("2001:db8:1:2::10", "six-a").status, 200);
+    EXPECT_EQ(startFrom("2001:db8:1:2::11", "six-b").status, 200);
+    EXPECT_EQ(startFrom("2001:db8:1:2:ffff::1", "six-c").status, 200);
+    EXPECT_EQ(startFrom("2001:db8:1:2::12", "six-d").status, 429) << "an IPv6 /64 counts as one address";
+
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(sayFrom("203.0.113.5", "fresh-" + std::to_string(i % 3), "c" + std::to_string(i)).ok()) << i;
+    }
+    const Reply flooded = sayFrom("203.0.113.5", "fresh-0", "one more");
+    EXPECT_EQ(flooded.status, 429);
+    EXPECT_FALSE(flooded.header("Retry-After").empty());
+    EXPECT_TRUE(sayFrom("203.0.113.6", "fresh-0", "from elsewhere").ok());
+    EXPECT_EQ(comments(1).data().size(), 5u);
+
+    advanceClock(3600 * 1000 + 1);
+    EXPECT_TRUE(startFrom("203.0.113.5", "fresh-4").ok()) << "the hour has passed";
+    EXPECT_TRUE(sayFrom("203.0.113.5", "fresh-4", "later").ok());
+}
+
+TEST_P(ServerClientLimitTest, AForwardedAddressCountsOnlyFromATrustedProxy) {
+    settings.limits.registrationsPerHourPerClient = 1;
+    startServer();
+    ASSERT_TRUE(startFrom("203.0.113.5", "first").ok());
+    EXPECT_EQ(startFrom("203.0.113.9", "second").status, 429) << "the header of an untrusted peer is ignored";
+}
+
+EBRIN_ON_BOTH_STORES(ServerClientLimitTest);
+EBRIN_ON_BOTH_STORES(ServerCommentTest);
 
 }  // namespace
 }  // namespace ebrin::server::testing

@@ -30,7 +30,7 @@ TEST_F(ServerHttpTest, UnknownPathsWrongMethodsAndBadBodiesGetClearRefusals) {
     EXPECT_EQ(postRaw("/api/comment.php", "chapter=1&chapter=2&project_id=36").status, 400);
     const httplib::MultipartFormDataItems multipart{{"chapter", "1", "", ""}, {"project_id", "36", "", ""}};
     EXPECT_EQ(toReply(client().Post("/api/comment.php", multipart)).status, 415);
-    EXPECT_EQ(postRaw("/api/comment.php", "--x\r\n", "multipart/form-data; boundary=x").status, 400);
+    EXPECT_EQ(postRaw("/api/comment.php", "--x\r\n", "multipart/form-data; boundary=x").status, 415);
 
     // The form is read whatever content type the client names (or none).
     EXPECT_TRUE(postRaw("/api/comment.php", "chapter=1&project_id=36", "text/plain").ok());
@@ -41,7 +41,7 @@ TEST_F(ServerHttpTest, UnknownPathsWrongMethodsAndBadBodiesGetClearRefusals) {
     EXPECT_TRUE(start("reader").ok());
 }
 
-class ServerLineupTest : public ServerFixture {
+class ServerLineupTest : public StoreFixture {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir() / "static" / "icons");
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(ServerLineupTest, EntriesHaveTheReaderTypesAndIconsTheServerServes) {
+TEST_P(ServerLineupTest, EntriesHaveTheReaderTypesAndIconsTheServerServes) {
     startServer();
     LineupEntry served;
     served.title = "One";
@@ -93,7 +93,7 @@ TEST_F(ServerLineupTest, EntriesHaveTheReaderTypesAndIconsTheServerServes) {
     EXPECT_EQ(get("/api/lineup.php?project_id=99&language=ja&secret=abc").status, 400);
 }
 
-TEST_F(ServerLineupTest, APublicUrlIsTheBaseOfIconAddresses) {
+TEST_P(ServerLineupTest, APublicUrlIsTheBaseOfIconAddresses) {
     settings.publicUrl = "https://api.example/novel/";
     startServer();
     LineupEntry entry;
@@ -104,7 +104,7 @@ TEST_F(ServerLineupTest, APublicUrlIsTheBaseOfIconAddresses) {
               "https://api.example/novel/static/icons/one.webp");
 }
 
-class ServerPageTest : public ServerFixture {
+class ServerPageTest : public StoreFixture {
 protected:
     std::string page(const std::string& target, int status = 200) {
         const Reply reply = get(target);
@@ -114,7 +114,7 @@ protected:
     }
 };
 
-TEST_F(ServerPageTest, CreditsAreShownInTheReadersLanguageAndEscaped) {
+TEST_P(ServerPageTest, CreditsAreShownInTheReadersLanguageAndEscaped) {
     startServer();
     store().addCredit({0, "en", "Story", "<b>Ann</b> & \"Bo\""});
     store().addCredit({0, "ja", "シナリオ", "アン"});
@@ -141,7 +141,7 @@ TEST_F(ServerPageTest, CreditsAreShownInTheReadersLanguageAndEscaped) {
     EXPECT_NE(page("/api/webview/credit.php?project_id=7&language=ja", 404).find("エラー"), std::string::npos);
 }
 
-TEST_F(ServerPageTest, TheContactFormStoresMessagesAndEscapesWhatItShowsBack) {
+TEST_P(ServerPageTest, TheContactFormStoresMessagesAndEscapesWhatItShowsBack) {
     startServer();
     const std::string form = page("/api/webview/contact.php?project_id=36&language=ja&secret=fresh");
     EXPECT_NE(form.find("お問い合わせ"), std::string::npos);
@@ -174,7 +174,7 @@ TEST_F(ServerPageTest, TheContactFormStoresMessagesAndEscapesWhatItShowsBack) {
     EXPECT_EQ(stored[0].language, "ja");
 }
 
-TEST_F(ServerPageTest, ContactMessagesAreLimitedPerHour) {
+TEST_P(ServerPageTest, ContactMessagesAreLimitedPerHour) {
     settings.limits.contactMessagesPerHour = 2;
     startServer();
     auto send = [&] { return post("/api/webview/contact.php", {{"project_id", "36"}, {"message", "hi"}}); };
@@ -187,6 +187,9 @@ TEST_F(ServerPageTest, ContactMessagesAreLimitedPerHour) {
     advanceClock(3600 * 1000);
     EXPECT_EQ(send().status, 200);
 }
+
+EBRIN_ON_BOTH_STORES(ServerLineupTest);
+EBRIN_ON_BOTH_STORES(ServerPageTest);
 
 }  // namespace
 }  // namespace ebrin::server::testing

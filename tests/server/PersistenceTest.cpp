@@ -9,7 +9,7 @@
 namespace ebrin::server::testing {
 namespace {
 
-class ServerPersistenceTest : public ServerFixture {
+class ServerPersistenceTest : public StoreFixture {
 protected:
     std::filesystem::path writeSeed(const std::string& json) {
         const auto file = dir() / "seed.json";
@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(ServerPersistenceTest, DataSurvivesARestart) {
+TEST_P(ServerPersistenceTest, DataSurvivesARestart) {
     startServer();
     const std::string secret = reader("reader");
     ASSERT_TRUE(name(secret, "Mio").ok());
@@ -38,7 +38,7 @@ TEST_F(ServerPersistenceTest, DataSurvivesARestart) {
     EXPECT_EQ(store().reports(std::nullopt).size(), 1u) << "the earlier report still counts";
 }
 
-TEST_F(ServerPersistenceTest, TheSampleSeedFillsANewDatabaseOnce) {
+TEST_P(ServerPersistenceTest, TheSampleSeedFillsANewDatabaseOnce) {
     settings.seedFile = EBRIN_PACKAGE_DIR "/seed.json";
     startServer();
     const Reply listed = comments(1);
@@ -64,7 +64,7 @@ TEST_F(ServerPersistenceTest, TheSampleSeedFillsANewDatabaseOnce) {
     EXPECT_EQ(comments(1).data().size(), seeded) << "a database that exists is not seeded again";
 }
 
-TEST_F(ServerPersistenceTest, ABadSeedLeavesNoHalfMadeDatabase) {
+TEST_P(ServerPersistenceTest, ABadSeedLeavesNoHalfMadeDatabase) {
     settings.seedFile = writeSeed(R"({"presents": [{"point": 5}], "lineup": [{"icon": "a.webp"}]})");
     try {
         startServer();
@@ -79,7 +79,7 @@ TEST_F(ServerPersistenceTest, ABadSeedLeavesNoHalfMadeDatabase) {
     EXPECT_EQ(presents[0].at("point"), 5);
 }
 
-TEST_F(ServerPersistenceTest, SeedErrorsNameTheMember) {
+TEST(ServerSeedTest, SeedErrorsNameTheMember) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"[]", "must be a JSON object"},
         {"{", "not valid JSON"},
@@ -99,7 +99,7 @@ TEST_F(ServerPersistenceTest, SeedErrorsNameTheMember) {
     }
 }
 
-TEST_F(ServerPersistenceTest, ADatabaseServesOneProject) {
+TEST_P(ServerPersistenceTest, ADatabaseServesOneProject) {
     startServer();
     stopServer();
     settings.projectId = "37";
@@ -111,7 +111,9 @@ TEST_F(ServerPersistenceTest, ADatabaseServesOneProject) {
     }
 }
 
-TEST_F(ServerPersistenceTest, TheEmbeddedServerAnswersOnAnEphemeralLoopbackPort) {
+class ServerEmbeddedTest : public ServerFixture {};
+
+TEST_F(ServerEmbeddedTest, TheEmbeddedServerAnswersOnAnEphemeralLoopbackPort) {
     std::filesystem::create_directories(dir() / "lineup");
     std::ofstream(dir() / "lineup" / "lineup_1.webp") << "icon";
     EmbeddedServer embedded;
@@ -144,6 +146,8 @@ TEST_F(ServerPersistenceTest, TheEmbeddedServerAnswersOnAnEphemeralLoopbackPort)
     taken.port = std::stoi(firstUrl.substr(firstUrl.rfind(':') + 1));
     EXPECT_THROW(second.start(taken), std::runtime_error) << "the port is in use";
 }
+
+EBRIN_ON_BOTH_STORES(ServerPersistenceTest);
 
 }  // namespace
 }  // namespace ebrin::server::testing

@@ -2,6 +2,7 @@
 
 #include "server/Queries.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -11,7 +12,7 @@
 namespace ebrin::server::testing {
 namespace {
 
-class ServerSafetyTest : public ServerFixture {};
+class ServerSafetyTest : public StoreFixture {};
 
 std::string fileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -21,7 +22,7 @@ std::string fileBytes(const std::filesystem::path& file) {
 }
 
 // Every text and blob value of every table, as SQLite reads the file.
-std::string everyStoredValue(const std::filesystem::path& database) {
+std::string everySqliteValue(const std::filesystem::path& database) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::vector<std::string> tables;
@@ -50,7 +51,31 @@ std::string everyStoredValue(const std::filesystem::path& database) {
     return all;
 }
 
-TEST_F(ServerSafetyTest, NoSecretIsStoredOrLoggedInTheClear) {
+// Every row of every table as PostgreSQL writes it out (blobs as hex).
+std::string everyPostgresValue(const std::string& url) {
+    PGconn* connection = PQconnectdb(url.c_str());
+    EXPECT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
+    std::string all;
+    PGresult* tables = PQexec(connection, "SELECT tablename FROM pg_tables WHERE schemaname = 'public'");
+    for (int t = 0; t < PQntuples(tables); ++t) {
+        const std::string sql = std::string("SELECT t::text FROM \"") + PQgetvalue(tables, t, 0) + "\" t";
+        PGresult* rows = PQexec(connection, sql.c_str());
+        for (int r = 0; r < PQntuples(rows); ++r) {
+            all += PQgetvalue(rows, r, 0);
+            all += '\n';
+        }
+        PQclear(rows);
+    }
+    PQclear(tables);
+    PQfinish(connection);
+    return all;
+}
+
+std::string everyStoredValue(Engine engine, const std::string& database) {
+    return engine == Engine::Sqlite ? everySqliteValue(database) : everyPostgresValue(database);
+}
+
+TEST_P(ServerSafetyTest, NoSecretIsStoredOrLoggedInTheClear) {
     const std::string secret = "5f1d3c0e9b8a7f6e5d4c3b2a19081726";
     startServer();
     ASSERT_TRUE(start(secret).ok());
@@ -72,7 +97,7 @@ TEST_F(ServerSafetyTest, NoSecretIsStoredOrLoggedInTheClear) {
     }
     EXPECT_TRUE(sawRedacted);
 
-    const std::string stored = everyStoredValue(settings.database);
+    const std::string stored = everyStoredValue(engine(), settings.database);
     EXPECT_NE(stored.find("Mio"), std::string::npos) << "the scan reads the stored values";
     EXPECT_EQ(stored.find(secret), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(dir())) {
@@ -80,7 +105,7 @@ TEST_F(ServerSafetyTest, NoSecretIsStoredOrLoggedInTheClear) {
     }
 }
 
-TEST_F(ServerSafetyTest, AKeyFileIsCreatedPrivateAndKeepsReadersKnown) {
+TEST_P(ServerSafetyTest, AKeyFileIsCreatedPrivateAndKeepsReadersKnown) {
     settings.keyFile = dir() / "hash.key";
     startServer();
     ASSERT_TRUE(start("reader").ok());
@@ -99,7 +124,7 @@ TEST_F(ServerSafetyTest, AKeyFileIsCreatedPrivateAndKeepsReadersKnown) {
     EXPECT_THROW(startServer(), std::runtime_error);
 }
 
-TEST_F(ServerSafetyTest, ADatabaseIsNeverReadWithAnotherHashKey) {
+TEST_P(ServerSafetyTest, ADatabaseIsNeverReadWithAnotherHashKey) {
     startServer();
     ASSERT_TRUE(start("reader").ok());
     stopServer();
@@ -113,7 +138,7 @@ TEST_F(ServerSafetyTest, ADatabaseIsNeverReadWithAnotherHashKey) {
     EXPECT_EQ(start("reader").data().at("personal").at("first"), true) << "the refused starts changed nothing";
     stopServer();
 
-    settings.database = dir() / "with-key.db";
+    settings.database = newDatabase("with-key");
     settings.keyFile = dir() / "own.key";
     startServer();
     ASSERT_TRUE(start("reader").ok());
@@ -132,7 +157,9 @@ TEST_F(ServerSafetyTest, ADatabaseIsNeverReadWithAnotherHashKey) {
     EXPECT_EQ(start("reader").data().at("personal").at("first"), true);
 }
 
-TEST_F(ServerSafetyTest, AChaptersCommentsAreFoundThroughAnIndex) {
+class ServerQueryPlanTest : public ServerFixture {};
+
+TEST_F(ServerQueryPlanTest, AChaptersCommentsAreFoundThroughAnIndex) {
     startServer();
     stopServer();
     sqlite3* db = nullptr;
@@ -153,6 +180,8 @@ TEST_F(ServerSafetyTest, AChaptersCommentsAreFoundThroughAnIndex) {
     EXPECT_EQ(plan.find("SCAN comments"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "the index gives the order too: " << plan;
 }
+
+EBRIN_ON_BOTH_STORES(ServerSafetyTest);
 
 }  // namespace
 }  // namespace ebrin::server::testing

@@ -1,9 +1,11 @@
 // A real server on an ephemeral loopback port over a temporary database,
-// and a real HTTP client talking to it.
+// and a real HTTP client talking to it. ServerFixture uses SQLite;
+// StoreFixture runs each test once on SQLite and once on PostgreSQL.
 #pragma once
 
 #include "server/ApiServer.h"
 #include "server/Store.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -86,12 +88,14 @@ protected:
     Settings settings;
     std::vector<std::string> logLines;
 
-    ServerFixture() {
-        settings.database = dir_.path() / "server.db";
+    explicit ServerFixture(Engine engine = Engine::Sqlite) : engine_(engine) {
+        settings.database = newDatabase("server");
         settings.limits.commentIntervalMs = 0;
         settings.limits.commentsPerHour = 0;
         settings.limits.reportIntervalMs = 0;
         settings.limits.reportsPerHour = 0;
+        settings.limits.registrationsPerHourPerClient = 0;
+        settings.limits.commentsPerHourPerClient = 0;
         settings.clock = [this] { return now_.load(); };
         settings.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex_);
@@ -100,6 +104,14 @@ protected:
     }
 
     ~ServerFixture() override { stopServer(); }
+
+    Engine engine() const { return engine_; }
+
+    // Another empty database of the test's engine, dropped when the test ends.
+    std::string newDatabase(const std::string& name) {
+        databases_.push_back(std::make_unique<TestDatabase>(engine_, dir_.path(), name));
+        return databases_.back()->location();
+    }
 
     void startServer() {
         server_ = std::make_unique<ApiServer>(settings);
@@ -195,11 +207,23 @@ protected:
 
 private:
     TempDir dir_;
+    Engine engine_;
+    // Dropped after the server has stopped (declared before it).
+    std::vector<std::unique_ptr<TestDatabase>> databases_;
     std::atomic<std::int64_t> now_{1'700'000'000'000};
     std::mutex logMutex_;
     std::unique_ptr<ApiServer> server_;
     std::string baseUrl_;
     std::unique_ptr<httplib::Client> client_;
 };
+
+class StoreFixture : public ServerFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    StoreFixture() : ServerFixture(GetParam()) {}
+};
+
+// Runs the TEST_P tests of a StoreFixture suite on both stores.
+#define EBRIN_ON_BOTH_STORES(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::ValuesIn(bothEngines()), EngineName())
 
 }  // namespace ebrin::server::testing

@@ -3,9 +3,9 @@
 namespace ebrin::server::testing {
 namespace {
 
-class ServerStartTest : public ServerFixture {};
+class ServerStartTest : public StoreFixture {};
 
-TEST_F(ServerStartTest, FirstIsFalseOnTheFirstStartAndTrueAfterwards) {
+TEST_P(ServerStartTest, FirstIsFalseOnTheFirstStartAndTrueAfterwards) {
     startServer();
     const Reply first = start("reader-a");
     ASSERT_TRUE(first.ok()) << first.body;
@@ -24,7 +24,7 @@ TEST_F(ServerStartTest, FirstIsFalseOnTheFirstStartAndTrueAfterwards) {
     EXPECT_EQ(start("reader-b").data().at("personal").at("first"), false);
 }
 
-TEST_F(ServerStartTest, PresentsAreHandedOutOnceEachAcrossStarts) {
+TEST_P(ServerStartTest, PresentsAreHandedOutOnceEachAcrossStarts) {
     startServer();
     const std::int64_t gift = store().addPresent(50, "welcome");
     const std::int64_t bonus = store().addPresent(20, "");
@@ -51,7 +51,7 @@ TEST_F(ServerStartTest, PresentsAreHandedOutOnceEachAcrossStarts) {
     EXPECT_EQ(start("newcomer", "1").data().at("presents").size(), 3u);
 }
 
-TEST_F(ServerStartTest, AnOldVersionIsAskedToUpdateAndGetsNothingElse) {
+TEST_P(ServerStartTest, AnOldVersionIsAskedToUpdateAndGetsNothingElse) {
     settings.minimumVersion = "1.2";
     settings.storeUrl = "https://store.example/ebrin";
     startServer();
@@ -68,7 +68,7 @@ TEST_F(ServerStartTest, AnOldVersionIsAskedToUpdateAndGetsNothingElse) {
     EXPECT_EQ(current.data().at("presents").size(), 1u) << "the present was kept for after the update";
 }
 
-TEST_F(ServerStartTest, TheRegisteredNameComesBack) {
+TEST_P(ServerStartTest, TheRegisteredNameComesBack) {
     startServer();
     const std::string secret = reader("reader");
     const std::string tenKanji = "あいうえおかきくけこ";
@@ -76,7 +76,7 @@ TEST_F(ServerStartTest, TheRegisteredNameComesBack) {
     EXPECT_EQ(start(secret).data().at("personal").at("name"), tenKanji);
 }
 
-TEST_F(ServerStartTest, MalformedStartsAreRefused) {
+TEST_P(ServerStartTest, MalformedStartsAreRefused) {
     startServer();
     const Fields good{{"kind", "android"}, {"language", "en"}, {"present_id", "1"},
                       {"project_id", "36"}, {"secret", "s"},     {"version", "1"}};
@@ -101,6 +101,8 @@ TEST_F(ServerStartTest, MalformedStartsAreRefused) {
     EXPECT_EQ(store().comments({}).size(), 0u);
     EXPECT_EQ(start("s").data().at("personal").at("first"), false) << "no refused start registered the reader";
 }
+
+EBRIN_ON_BOTH_STORES(ServerStartTest);
 
 }  // namespace
 }  // namespace ebrin::server::testing

@@ -26,7 +26,7 @@ using testing::blankPicture;
 class GalleryTest : public engine::testing::DrawnEngineTest {
  protected:
   void SetUp() override {
-    DrawnEngineTest::SetUp();
+    engine::testing::DrawnEngineTest::SetUp();
     director()->setFrameSize(engine::Size(960, 640));
     scene = runScene();
   }

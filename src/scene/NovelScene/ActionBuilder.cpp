@@ -1,5 +1,6 @@
 #include "scene/NovelScene/ActionBuilder.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Actions.h"
@@ -14,7 +15,13 @@ engine::FiniteTimeAction* createFade(tinyxml2::XMLElement* step, ObjectLayer* ob
   if (!object) return nullptr;
   double milliseconds = 0;
   if (step->QueryDoubleAttribute("duration", &milliseconds) != tinyxml2::XML_SUCCESS) milliseconds = 0;
-  const float seconds = static_cast<float>(milliseconds / 1000);
+  float seconds = static_cast<float>(milliseconds / 1000);
+  // A fade without end would hold its line, and every touch, for good.
+  if (!std::isfinite(seconds) || seconds < 0) {
+    engine::logWarning("ActionBuilder: fade duration=\"%s\" is not a finite, positive time; taken as 0",
+                       step->Attribute("duration"));
+    seconds = 0;
+  }
   if (const char* back = step->Attribute("back")) return object->switchToWithFadeInAction(back, seconds);
   return object->removeLayerWithFadeOutAction(seconds);
 }

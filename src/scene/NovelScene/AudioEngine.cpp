@@ -1,6 +1,7 @@
 #include "scene/NovelScene/AudioEngine.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Value.h"
 #include "io/ConfigCenter.h"
@@ -57,7 +58,11 @@ AudioEngine::~AudioEngine() { engine::NotificationCenter::getInstance()->removeA
 void AudioEngine::playBGM(const std::string& path, bool loop) {
   if (path.empty()) return;
   const auto found = Babel::getInstance()->tryFind(path);
-  if (found.isLeft()) return;
+  if (found.isLeft()) {
+    engine::logWarning("AudioEngine::playBGM: no music file \"%s\" in the package; the music stays as it was",
+                       path.c_str());
+    return;
+  }
   audio().playMusic(found.answer(), loop);
   currentBGM_ = path;
 }

@@ -143,9 +143,9 @@ void ImageLayer::manipulateLayer(tinyxml2::XMLElement* direction) {
     return;
   }
   const int index = direction->IntAttribute("index", 0);
-  const float x = direction->FloatAttribute("x", 0);
-  const float y = direction->FloatAttribute("y", 0);
-  const float z = direction->FloatAttribute("z", 0);
+  const float x = finiteFloatAttribute(direction, "x", "layer");
+  const float y = finiteFloatAttribute(direction, "y", "layer");
+  const float z = finiteFloatAttribute(direction, "z", "layer");
 
   ObjectLayer* object = getLayer(name);
   if (!object) {
@@ -199,8 +199,8 @@ void ImageLayer::setLayersInfo(tinyxml2::XMLDocument* info) {
     ObjectLayer* object = createObjectLayer(name);
     if (!object) continue;
     addLayer(object, name, layer->IntAttribute("index", 0));
-    object->setPosition(static_cast<float>(layer->DoubleAttribute("x", 0)),
-                        static_cast<float>(layer->DoubleAttribute("y", 0)));
+    object->setPosition(finiteFloatAttribute(layer, "x", "stage state"),
+                        finiteFloatAttribute(layer, "y", "stage state"));
     const char* key = layer->Attribute("key");
     if (key && key[0] != '\0') object->switchTo(key);
   }

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "common/Format.h"
+#include "common/RandomKey.h"
 #include "common/Url.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -16,11 +19,11 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/ConfigCenter.h"
-#include "io/Keychain.h"
 #include "io/Lang.h"
 #include "io/ProjectQuery.h"
 #include "io/SettingsKeys.h"
 #include "platform/Platform.h"
+#include "scene/CommonUI/CommonMenu.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
 #include "scene/CommonUI/AlbumGalleryAdapter.h"
@@ -37,6 +40,7 @@
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
 #include "view/GalleryHolder.h"
+#include "view/Slider.h"
 
 namespace ebrin {
 
@@ -49,6 +53,7 @@ constexpr int kWordTag = 1;
 constexpr int kSelectZ = 2;
 constexpr int kEndingZ = 9;
 constexpr int kCommentZ = 9;
+constexpr int kMenuZ = 10;
 constexpr int kShareZ = 10;
 constexpr int kGalleryZ = 100;
 
@@ -148,17 +153,39 @@ void NovelScene::nextWord() {
   if (selecting) {
     return;
   }
-  script->execNonWordElement();
-  const int scenarioId = script->getScenarioID();
-  const int wordId = script->getWordID();
-  const std::string snapshot = getState();
-  // Stored only when (scenarioId, wordId) is a timeline point.
-  TimeLine::getInstance()->saveNovelScene(scenarioId, wordId, snapshot);
-  saveSnapshot(snapshot);
-  Album::getInstance()->unLock(scenarioId, wordId);
-  // While the line is on screen the cursor is already one past it.
-  commentLayer->fetchCurrentComment(wordId + 1);
+  // A choice without options is passed over as if chosen. Looping here
+  // rather than calling back keeps a long run of them off the stack; a run
+  // that comes round to the same place again ends the reading.
+  std::set<std::pair<int, int>> passed;
+  for (;;) {
+    script->execNonWordElement();
+    const int scenarioId = script->getScenarioID();
+    const int wordId = script->getWordID();
+    const std::string snapshot = getState();
+    // Stored only when (scenarioId, wordId) is a timeline point.
+    TimeLine::getInstance()->saveNovelScene(scenarioId, wordId, snapshot);
+    saveSnapshot(snapshot);
+    Album::getInstance()->unLock(scenarioId, wordId);
+    // While the line is on screen the cursor is already one past it.
+    commentLayer->fetchCurrentComment(wordId + 1);
+    if (!SelectLayer::isEmpty(script->getWord())) break;
+    if (!passed.emplace(scenarioId, wordId).second) {
+      engine::logWarning("NovelScene::nextWord: choices without options lead back to choice %d of scenario %d; "
+                         "the reading ends here",
+                         wordId, scenarioId);
+      setAutoMode(false);
+      createEnding();
+      return;
+    }
+    passOverEmptyChoice();
+  }
   _nextWord();
+}
+
+void NovelScene::passOverEmptyChoice() {
+  engine::logWarning("NovelScene: choice %d of scenario %d has no option; passed over", script->getWordID(),
+                     script->getScenarioID());
+  script->nextWord();
 }
 
 void NovelScene::_nextWord() {
@@ -170,6 +197,11 @@ void NovelScene::_nextWord() {
   }
   if (std::strcmp(item->Name(), "word") == 0) {
     showWord(item);
+  } else if (SelectLayer::isEmpty(item)) {
+    // A restored place on such a choice (an advance never stops at one).
+    passOverEmptyChoice();
+    nextWord();
+    return;
   } else if (std::strcmp(item->Name(), "select") == 0) {
     showSelect(item);
   }
@@ -296,11 +328,17 @@ void NovelScene::showSelect(tinyxml2::XMLElement* select) {
 
 void NovelScene::createEnding() {
   setTouchEnabled(false);
-  EndingLayer* ending = EndingLayer::create();
+  // Reaching the end again (the stage takes touches once a menu has closed)
+  // keeps the screen already shown rather than dimming the scene once more.
+  if (ending != nullptr) {
+    return;
+  }
+  ending = EndingLayer::create();
   // A gallery opened from here replaces the ending screen; the stage takes touches again.
-  const auto leaveFor = [this, ending](bool (NovelScene::*show)()) {
+  const auto leaveFor = [this](bool (NovelScene::*show)()) {
     if ((this->*show)()) {
       removeChild(ending, true);
+      ending = nullptr;
       setTouchEnabled(true);
     }
   };
@@ -310,10 +348,25 @@ void NovelScene::createEnding() {
 }
 
 void NovelScene::createMenu() {
-  // The slide-out menu joins here at z 10, its events wired to the onMenu… operations.
+  // The overlay first: the comment toggle applies its initial state to it.
   commentLayer = CommentLayer::create();
   commentLayer->setVisible(ConfigCenter::getInstance()->isCommentEnabled());
   addChild(commentLayer, kCommentZ);
+
+  menu = CommonMenu::create();
+  menu->onMenuAppear = [this] { onMenuAppear(); };
+  menu->onMenuHidden = [this] { onMenuHidden(); };
+  menu->onAutoModeButtonStateChanged = [this](bool on) { onMenuAutoMode(on); };
+  menu->onCommentButtonStateChanged = [this](bool on) { onMenuComment(on); };
+  menu->onHistoryButtonClicked = [this] { onMenuHistory(); };
+  menu->onTimelineButtonClicked = [this] { onMenuTimeline(); };
+  menu->onAlbumButtonClicked = [this] { onMenuAlbum(); };
+  menu->onLineupButtonClicked = [this] { onMenuLineup(); };
+  menu->onSettingsButtonClicked = [this] { onMenuSettings(); };
+  menu->onCreditsButtonClicked = [this] { onMenuCredits(); };
+  menu->onSupportButtonClicked = [this] { onMenuSupport(); };
+  menuNode = menu->createNode(this);
+  addChild(menuNode, kMenuZ);
 }
 
 engine::FiniteTimeAction* NovelScene::getEffect(tinyxml2::XMLElement* direction) {
@@ -385,7 +438,15 @@ void NovelScene::save() { saveSnapshot(getState()); }
 
 void NovelScene::saveSnapshot(const std::string& snapshot) { ConfigCenter::getInstance()->setAutoSave(snapshot); }
 
-bool NovelScene::load() { return setState(ConfigCenter::getInstance()->getAutoSave()); }
+bool NovelScene::load() {
+  const std::string snapshot = ConfigCenter::getInstance()->getAutoSave();
+  if (setState(snapshot)) return true;
+  if (!snapshot.empty()) {
+    engine::logWarning("NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the "
+                       "beginning");
+  }
+  return false;
+}
 
 // --- Galleries -------------------------------------------------------------------
 
@@ -399,6 +460,12 @@ void NovelScene::startAt(const TimelineItem& point) {
     removeChild(selectLayer, true);
     selectLayer = nullptr;
     selecting = false;
+  }
+  // Reading goes on from the point: an ending screen on show (the timeline
+  // opened from the menu at the end) must not stay over it.
+  if (ending != nullptr) {
+    removeChild(ending, true);
+    ending = nullptr;
   }
   setShareEnabled(false);
   history.clear();
@@ -459,7 +526,11 @@ void NovelScene::onMenuAutoMode(bool on) {
   savedAutoMode = on;
 }
 
-void NovelScene::onMenuComment(bool on) { commentLayer->setVisible(on); }
+void NovelScene::onMenuComment(bool on) {
+  if (commentLayer != nullptr) {
+    commentLayer->setVisible(on);
+  }
+}
 
 void NovelScene::cover(bool (NovelScene::*show)()) {
   freeze(true);
@@ -477,8 +548,9 @@ void NovelScene::onMenuAlbum() { cover(&NovelScene::showAlbumGallery); }
 void NovelScene::onMenuLineup() { cover(&NovelScene::showLineupGallery); }
 
 void NovelScene::openWebPage(const char* path) {
-  // A key made for this page alone: it names no reader.
-  platform::openWebView(BuildSettings::apiBaseUrl() + path + projectQuery(Keychain::createKey()));
+  // A key made for this page alone, never the reader's: on a phone the key
+  // store's new key is the device identifier, which a page address must not carry.
+  platform::openWebView(BuildSettings::apiBaseUrl() + path + projectQuery(randomKey()));
 }
 
 void NovelScene::onMenuCredits() { openWebPage("/api/webview/credit.php"); }

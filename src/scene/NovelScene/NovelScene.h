@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class FiniteTimeAction;
 
 namespace ebrin {
 
+class CommonMenu;
 class EndingLayer;
 class FacebookButton;
 template <class T>
@@ -32,6 +34,7 @@ struct LineupItem;
 class ImageLayer;
 class ScriptDataManager;
 class SelectLayer;
+class Slider;
 class TwitterButton;
 class WordLayer;
 
@@ -158,6 +161,9 @@ class NovelScene : public engine::Scene,
   ImageLayer* getImageLayer() const { return imageLayer; }
   CommentLayer* getCommentLayer() const { return commentLayer; }
   SelectLayer* getSelectLayer() const { return selectLayer; }
+  CommonMenu* getMenu() const { return menu.get(); }
+  Slider* getMenuNode() const { return menuNode; }
+  EndingLayer* getEnding() const { return ending; }
   FacebookButton* getFacebookButton() const { return facebookButton; }
   TwitterButton* getTwitterButton() const { return twitterButton; }
   // The gallery last opened of each kind, or none.
@@ -172,6 +178,8 @@ class NovelScene : public engine::Scene,
  private:
   // Shows the item at the cursor and steps past it; the ending when there is none.
   void _nextWord();
+  // Logs the choice at the cursor as passed over and steps past it.
+  void passOverEmptyChoice();
   void saveSnapshot(const std::string& snapshot);
   // One log line of what a restored snapshot put back.
   std::string describeRestore() const;
@@ -186,6 +194,10 @@ class NovelScene : public engine::Scene,
   TwitterButton* twitterButton = nullptr;
   FacebookButton* facebookButton = nullptr;
   SelectLayer* selectLayer = nullptr;
+  Slider* menuNode = nullptr;  // child
+  // The ending screen on show, if any: one at a time, however often the end is reached.
+  EndingLayer* ending = nullptr;
+  std::unique_ptr<CommonMenu> menu;  // its nodes call it while they are on stage
   StageDirectionTarget directions;
   bool autoMode = false;
   bool selecting = false;

@@ -40,6 +40,12 @@ const char* errorText(lua_State* L, int index) {
   return lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, index));
 }
 
+// How every script is loaded: the code is its own chunk name, so Lua's
+// messages quote the script they are about.
+int loadChunk(lua_State* L, const std::string& code) {
+  return luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
+}
+
 // The character name argument of getLove / setLove.
 std::string characterName(lua_State* L, int index, const char* function) {
   const int type = lua_type(L, index);
@@ -169,10 +175,19 @@ void ScenarioLuaEngine::armBudget() {
 
 void ScenarioLuaEngine::disarmBudget() { lua_sethook(state_, nullptr, 0, 0); }
 
+std::string ScenarioLuaEngine::loadError(const std::string& code) {
+  lua_State* L = luaL_newstate();
+  if (L == nullptr) return "no memory for a Lua state";
+  std::string error;
+  if (loadChunk(L, code) != LUA_OK) error = errorText(L, -1);
+  lua_close(L);
+  return error;
+}
+
 int ScenarioLuaEngine::executeString(const std::string& code, bool applyJump) {
   jumped_ = false;
   const int top = lua_gettop(state_);
-  const int loaded = luaL_loadbuffer(state_, code.data(), code.size(), code.c_str());
+  const int loaded = loadChunk(state_, code);
   if (loaded != LUA_OK) {
     engine::log("Lua: %s", errorText(state_, -1));
     lua_settop(state_, top);

@@ -46,6 +46,10 @@ class ScenarioLuaEngine {
   // error is logged and still counts as success (and its jump is applied).
   int executeString(const std::string& code, bool applyJump);
 
+  // Why `code` would not load as executeString loads it (Lua's own message),
+  // or the empty text when it would. Nothing runs.
+  static std::string loadError(const std::string& code);
+
   // Whether the last executeString called jump(), and where to.
   bool isJumped() const { return jumped_; }
   std::int32_t getJumpScenario() const { return jumpScenario_; }

@@ -3,7 +3,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "common/Format.h"
@@ -50,22 +49,11 @@ void ScriptDataManager::destroyInstance() {
 ScriptDataManager::ScriptDataManager() = default;
 ScriptDataManager::~ScriptDataManager() = default;
 
-// What tells one version of a file from another without reading it.
-std::optional<ScriptDataManager::FileStamp> ScriptDataManager::stampOf(const std::string& path) {
-  const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(path);
-  std::error_code error;
-  const auto size = std::filesystem::file_size(full, error);
-  if (error) return std::nullopt;
-  const auto written = std::filesystem::last_write_time(full, error);
-  if (error) return std::nullopt;
-  return FileStamp{full, size, written.time_since_epoch().count()};
-}
-
 void ScriptDataManager::setScriptByCurrentLanguage() {
   const std::string path = Babel::getInstance()->find(kScenarioPath);
   // The reading scene reloads at every entry; parsing a large novel again
   // when neither the language nor the file has changed would only cost time.
-  const std::optional<FileStamp> stamp = stampOf(path);
+  const std::optional<engine::FileStamp> stamp = engine::FileUtils::getInstance()->getFileStamp(path);
   if (stamp && loaded_ && *stamp == *loaded_) return;
   loaded_.reset();
   XmlFile file = readXmlFile(path);

@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/FileUtils.h"
+
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -79,16 +81,6 @@ class ScriptDataManager {
  private:
   ScriptDataManager();
 
-  struct FileStamp {
-    std::string path;
-    std::uintmax_t size = 0;
-    std::int64_t written = 0;
-    bool operator==(const FileStamp& other) const {
-      return path == other.path && size == other.size && written == other.written;
-    }
-  };
-  static std::optional<FileStamp> stampOf(const std::string& path);
-
   using ItemIndex = std::unordered_map<int, tinyxml2::XMLElement*>;
   // The items of scenario `id` by id, built on first use after each load.
   const ItemIndex& itemsOf(int id, tinyxml2::XMLElement* scenario);
@@ -103,7 +95,7 @@ class ScriptDataManager {
   std::int32_t scenarioID_ = 1;
   std::unique_ptr<tinyxml2::XMLDocument> document_;
   // The file the document was read from, when it was read without fault.
-  std::optional<FileStamp> loaded_;
+  std::optional<engine::FileStamp> loaded_;
   std::unordered_map<int, tinyxml2::XMLElement*> scenarios_;
   std::unordered_map<int, ItemIndex> items_;
   std::set<std::string> reported_;

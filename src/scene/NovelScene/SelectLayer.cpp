@@ -90,6 +90,10 @@ bool SelectLayer::init() {
   return true;
 }
 
+bool SelectLayer::isEmpty(const tinyxml2::XMLElement* item) {
+  return item != nullptr && std::strcmp(item->Name(), "select") == 0 && item->FirstChildElement("option") == nullptr;
+}
+
 void SelectLayer::setOptions(tinyxml2::XMLElement* select, Done done) {
   if (!done) {
     done = [](int) {};

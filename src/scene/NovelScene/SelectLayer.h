@@ -36,6 +36,10 @@ class SelectLayer : public engine::LayerColor {
 
   void setOptions(tinyxml2::XMLElement* select, Done done);
 
+  // Whether `item` is a "select" without a single "option": a menu of it
+  // would wait for ever, so the reading scene passes over it.
+  static bool isEmpty(const tinyxml2::XMLElement* item);
+
   engine::Menu* getMenu() const { return menu; }
 
   const char* getKind() const override { return "SelectLayer"; }

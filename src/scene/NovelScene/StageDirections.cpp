@@ -31,6 +31,9 @@ uint8_t hexPair(const char* text, std::size_t length, std::size_t at) {
   return static_cast<uint8_t>(high * 16 + low);
 }
 
+constexpr const char* kDirections[] = {"layer", "act", "simultaneous", "bgm", "specialeffect", "quelt_sharestart",
+                                       "quelt_shareend"};
+
 engine::FiniteTimeAction* simultaneous(tinyxml2::XMLElement* direction, const StageDirectionTarget& target) {
   engine::logDebug("simlultaneous start");
   std::vector<engine::FiniteTimeAction*> actions;
@@ -99,6 +102,21 @@ engine::Color3B parseColor(const char* text) {
   if (!text) return engine::Color3B(255, 255, 255);
   const std::size_t length = std::strlen(text);
   return engine::Color3B(hexPair(text, length, 1), hexPair(text, length, 3), hexPair(text, length, 5));
+}
+
+bool isColorText(const char* text) {
+  if (!text || std::strlen(text) != 7) return false;
+  for (std::size_t i = 1; i < 7; ++i) {
+    if (hexDigit(text[i]) < 0) return false;
+  }
+  return true;
+}
+
+bool isStageDirection(const char* name) {
+  for (const char* known : kDirections) {
+    if (name && std::strcmp(known, name) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace ebrin

@@ -38,5 +38,11 @@ void showKuroObi(engine::Node* scene);
 // is; hex digits in either case). None gives white; a pair that is missing or
 // not hexadecimal gives 0.
 engine::Color3B parseColor(const char* text);
+// Whether parseColor reads every component of `text` from digits: "#" (or
+// any first character) and exactly six hexadecimal digits.
+bool isColorText(const char* text);
+
+// Whether getStageEffect knows the direction element `name`.
+bool isStageDirection(const char* name);
 
 }  // namespace ebrin

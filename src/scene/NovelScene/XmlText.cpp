@@ -2,8 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
+
 #include "common/Format.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 #include "io/Babel.h"
 
 namespace ebrin {
@@ -17,6 +20,15 @@ std::string printXml(const tinyxml2::XMLDocument& document) {
 const char* attributeOrEmpty(const tinyxml2::XMLElement* element, const char* name) {
   const char* value = element != nullptr ? element->Attribute(name) : nullptr;
   return value != nullptr ? value : "";
+}
+
+float finiteFloatAttribute(const tinyxml2::XMLElement* element, const char* name, const char* place) {
+  double value = 0;
+  if (element == nullptr || element->QueryDoubleAttribute(name, &value) != tinyxml2::XML_SUCCESS) return 0;
+  const auto single = static_cast<float>(value);
+  if (std::isfinite(single)) return single;
+  engine::logWarning("%s: %s=\"%s\" is not a finite number; taken as 0", place, name, element->Attribute(name));
+  return 0;
 }
 
 XmlFile readXmlFile(const std::string& path) {

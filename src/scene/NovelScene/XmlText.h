@@ -18,6 +18,11 @@ std::string printXml(const tinyxml2::XMLDocument& document);
 // The attribute's value; the empty text when the attribute or the element is missing.
 const char* attributeOrEmpty(const tinyxml2::XMLElement* element, const char* name);
 
+// A number attribute as a float: 0 when it is absent or not a number. A value
+// that no float holds finitely ("nan", "inf", "1e400") would leave a picture
+// nowhere or an action without end: it is logged, naming `place`, and taken as 0.
+float finiteFloatAttribute(const tinyxml2::XMLElement* element, const char* name, const char* place);
+
 // A package document read whole through the engine's file access and parsed
 // with entities processed and whitespace preserved, so text keeps its spaces
 // and line breaks exactly.

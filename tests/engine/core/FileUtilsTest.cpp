@@ -45,6 +45,21 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
     EXPECT_EQ(empty.getSize(), 0u);
 }
 
+TEST_F(FileUtilsTest, AStampTellsOneVersionOfAFileFromAnother) {
+    testing::TemporaryFolder folder;
+    FileUtils* files = FileUtils::getInstance();
+    files->setSearchPaths({folder.path()});
+    EXPECT_FALSE(files->getFileStamp("scenario.xml").has_value());
+    writeFile(folder.file("scenario.xml"), "first");
+    const auto first = files->getFileStamp("scenario.xml");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->fullPath, folder.file("scenario.xml"));
+    EXPECT_EQ(first->size, 5u);
+    EXPECT_EQ(files->getFileStamp("scenario.xml"), first);
+    writeFile(folder.file("scenario.xml"), "second");
+    EXPECT_FALSE(files->getFileStamp("scenario.xml") == first);
+}
+
 // Restores an environment variable when the test ends.
 class SavedVariable {
 public:

@@ -61,7 +61,7 @@ class IdleFrameTest : public testing::DrawnEngineTest {
 protected:
     void TearDown() override {
         counting = false;
-        DrawnEngineTest::TearDown();
+        testing::DrawnEngineTest::TearDown();
     }
 };
 

@@ -1,0 +1,87 @@
+#include "app/NodeSelector.h"
+
+#include "app/SceneDump.h"
+#include "common/StringUtil.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace ebrin::app {
+
+namespace {
+
+// The nodes of one subtree front first: the reverse of Node::visit, which
+// draws the children below zero, then the node, then the others.
+engine::Node* frontmost(engine::Node* node, const NodeSelector& selector) {
+    if (!node->isVisible()) return nullptr;  // draws nothing, not even its children
+    const std::vector<engine::Node*>& children = node->getChildren();
+    auto visitChild = [&](std::size_t i) -> engine::Node* { return frontmost(children[i], selector); };
+    std::size_t i = children.size();
+    for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i)
+        if (engine::Node* found = visitChild(i - 1)) return found;
+    if (node->isVisibleOnStage() && selector.matches(*node)) return node;
+    for (; i > 0; --i)
+        if (engine::Node* found = visitChild(i - 1)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+bool NodeSelector::parse(const std::string& text, NodeSelector* selector, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const auto equals = text.find('=');
+    if (equals == std::string::npos)
+        return fail("a selector is kind=NAME, tag=N, text=TEXT or picture=PATH (got \"" + text + "\")");
+    const std::string field = text.substr(0, equals);
+    NodeSelector s;
+    s.value_ = text.substr(equals + 1);
+    s.source_ = text;
+    if (s.value_.empty()) return fail("the selector " + text + " names nothing");
+    if (field == "kind") {
+        s.field_ = Field::Kind;
+    } else if (field == "text") {
+        s.field_ = Field::Text;
+    } else if (field == "picture") {
+        s.field_ = Field::Picture;
+    } else if (field == "tag") {
+        s.field_ = Field::Tag;
+        errno = 0;
+        char* end = nullptr;
+        const long tag = std::strtol(s.value_.c_str(), &end, 10);
+        if (*end != '\0' || errno == ERANGE || tag < INT_MIN || tag > INT_MAX)
+            return fail("tag= takes an integer (got \"" + s.value_ + "\")");
+        s.tag_ = static_cast<int>(tag);
+    } else {
+        return fail("unknown selector \"" + field + "=\" (kind=, tag=, text= or picture=)");
+    }
+    *selector = std::move(s);
+    return true;
+}
+
+bool NodeSelector::matches(const engine::Node& node) const {
+    switch (field_) {
+    case Field::Kind:
+        return value_ == node.getKind();
+    case Field::Tag:
+        return node.getTag() == tag_;
+    case Field::Text: {
+        const std::string* text = shownText(node);
+        return text && text->find(value_) != std::string::npos;
+    }
+    case Field::Picture: {
+        const std::string* picture = shownPicture(node);
+        return picture && endsWith(*picture, value_);
+    }
+    }
+    return false;
+}
+
+engine::Node* NodeSelector::findFrontmost(engine::Node* root) const {
+    return root ? frontmost(root, *this) : nullptr;
+}
+
+}  // namespace ebrin::app

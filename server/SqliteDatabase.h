@@ -1,0 +1,45 @@
+// The SQLite engine of the store: one writer connection behind a mutex
+// (writes are serialised by SQLite anyway; queuing them here spares the busy
+// loop) and a pool of reader connections, which WAL lets read while the
+// writer writes. Safe to use from every request thread at once.
+#pragma once
+
+#include "server/Database.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace ebrin::server {
+
+class SqliteConnection;
+
+class SqliteDatabase : public Database {
+public:
+    // Opens or creates the file (its folder must exist).
+    explicit SqliteDatabase(std::filesystem::path file);
+    ~SqliteDatabase() override;
+
+    Engine engine() const override { return Engine::Sqlite; }
+    const std::string& name() const override { return name_; }
+
+    int schemaVersion(Connection& connection) override;
+    void setSchemaVersion(Connection& connection, int version) override;
+
+protected:
+    void run(bool write, const std::function<void(Connection&)>& body) override;
+
+private:
+    std::filesystem::path file_;
+    std::string name_;
+    std::mutex writeMutex_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+};
+
+}  // namespace ebrin::server

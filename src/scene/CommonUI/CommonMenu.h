@@ -1,0 +1,76 @@
+#pragma once
+// The slide-out menu of the reading scene: a menu button at the left edge
+// pulls out a panel with the name plate and the items (auto reading,
+// comments, backlog, timeline, album, lineup, settings, credits, support).
+// The menu decides nothing: each item calls a handler its owner installs,
+// and it tells the owner when the panel starts to come out and when it has
+// closed. Main thread.
+//
+// Ownership: the owner holds the CommonMenu (exclusively) for as long as the
+// nodes built by createNode exist, since the item callbacks look the
+// handlers up on this object at the moment of the call. The nodes live in
+// the scene graph.
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+class Node;
+}
+
+namespace ebrin {
+
+class Slider;
+
+class CommonMenu {
+ public:
+  using Toggled = std::function<void(bool)>;
+  using Clicked = std::function<void()>;
+
+  // A menu whose handlers all do nothing.
+  static std::unique_ptr<CommonMenu> create();
+
+  // Builds the panel, the menu button and the items and returns the
+  // slide-out node for the caller to add to its scene. The two toggles apply
+  // their initial states through the handlers installed by then: auto off,
+  // comments as "kCommentKey" says. A missing picture throws Exception.
+  Slider* createNode(engine::Node* parent);
+
+  // Set by the owner; an item first makes the panel start closing, then
+  // calls its handler at once. The comment toggle also stores its state
+  // under "kCommentKey".
+  Toggled onAutoModeButtonStateChanged;
+  Toggled onCommentButtonStateChanged;
+  Clicked onHistoryButtonClicked;
+  Clicked onTimelineButtonClicked;
+  Clicked onAlbumButtonClicked;
+  Clicked onLineupButtonClicked;
+  Clicked onSettingsButtonClicked;
+  Clicked onCreditsButtonClicked;
+  Clicked onSupportButtonClicked;
+  // The panel has closed completely.
+  Clicked onMenuHidden;
+  // The menu button was touched: the panel starts to come out.
+  Clicked onMenuAppear;
+
+  // Each puts the do-nothing handler back.
+  void removeOnAutoModeButtonStateChanged();
+  void removeOnCommentButtonStateChanged();
+  void removeOnHistoryButtonClicked();
+  void removeOnTimelineButtonClicked();
+  void removeOnAlbumButtonClicked();
+  void removeOnLineupButtonClicked();
+  void removeOnSettingsButtonClicked();
+  void removeOnCreditsButtonClicked();
+  void removeOnSupportButtonClicked();
+  void removeOnMenuHidden();
+  void removeOnMenuAppear();
+
+  CommonMenu(const CommonMenu&) = delete;
+  CommonMenu& operator=(const CommonMenu&) = delete;
+
+ private:
+  CommonMenu();
+};
+
+}  // namespace ebrin

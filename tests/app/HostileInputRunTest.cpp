@@ -1,0 +1,216 @@
+// The reader against what a hostile package, server or disk hands it: each
+// case is the smallest input that once crashed, hung, exhausted or locked
+// out the reader. Every one ends in a logged failure, the reading goes on
+// (or ends at the ending screen), and a second start on the same data
+// folder works.
+//
+// The novel is the scene fixture's package with a three-line scenario: the
+// hostile item stands before or inside the second line, so the first run
+// ends on it and the restart resumes on it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/EbrinProcess.h"
+#include "app/RunEbrin.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/testing/EngineTest.h"
+#include "support/LoopbackServer.h"
+
+namespace ebrin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Ebrin;
+using testing::readFile;
+
+// The text window's line as the scene dump prints it.
+std::string shown(const std::string& text) { return "text=\"" + text + "\""; }
+
+// `beforeSecond` is the hostile item before the second line, `inSecond` the
+// directions
+// inside it. Ids count on after a "select" among the items before.
+std::string novel(const std::string& beforeSecond, const std::string& inSecond = "") {
+    const int second = beforeSecond.find("<select") == std::string::npos ? 2 : 3;
+    return "<scenarios><scenario id=\"1\"><contents>\n"
+           "<word id=\"1\">First line.</word>\n" +
+           beforeSecond + "\n<word id=\"" + std::to_string(second) + "\">" + inSecond +
+           "Second line.</word>\n"
+           "<word id=\"" + std::to_string(second + 1) + "\">Reading goes on.</word>\n"
+           "</contents></scenario></scenarios>\n";
+}
+
+// Writes one string into the settings store of a data folder, as a damaged
+// disk or an older build might have left it.
+void storeString(const std::string& dataDir, const std::string& key, const std::string& value) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    ASSERT_TRUE(store->open(dataDir + "/settings.db"));
+    store->setStringForKey(key, value);
+    ASSERT_TRUE(store->flush());
+    engine::SettingsStore::destroyInstance();
+}
+
+struct Files {
+    std::vector<std::pair<std::string, std::string>> entries;  // path in the package → content
+};
+
+struct HostileCase {
+    const char* name;
+    // Files of the package replaced or added.
+    Files package;
+    // What the first run logs once it has met the hostile input (empty: the
+    // restart meets it).
+    std::string logged;
+    // Run on the data folder before the first run and before the restart.
+    std::function<void(const std::string& dataDir)> beforeFirst = [](const std::string&) {};
+    std::function<void(const std::string& dataDir)> beforeRestart = [](const std::string&) {};
+    // When set, the API server is one that answers every request with this body.
+    std::string apiAnswer;
+    // What the restart logs, the line it shows first and the one a touch shows next.
+    std::string restartLogged;
+    std::string restartShows = "Second line.";
+    std::string restartThenShows = "Reading goes on.";
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
+class HostileInputRun : public ::testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override {
+        fs::copy(std::string(EBRIN_TEST_FIXTURES) + "/scene", package(), fs::copy_options::recursive);
+        fs::create_directories(dataDir());
+        std::ofstream(package() + "/seed.json") << "{\"comments\": [{\"chapter\": 1, \"scenario_id\": 2, "
+                                                   "\"language\": \"0\", \"body\": \"a comment\"}]}";
+        for (const auto& [path, content] : GetParam().package.entries) {
+            const fs::path file = package() + "/common/" + path;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << content;
+        }
+    }
+
+    void TearDown() override {
+        if (server_.joinable()) ebrin::testing::stopLoopbackServer(api_, server_);
+    }
+
+    std::vector<std::string> options() {
+        std::vector<std::string> out = {"--package", package(), "--lang", "en"};
+        const std::string& answer = GetParam().apiAnswer;
+        if (answer.empty()) return out;
+        if (!server_.joinable()) {
+            const auto reply = [answer](const httplib::Request&, httplib::Response& res) {
+                res.set_content(answer, "application/json");
+            };
+            api_.Post(".*", reply);
+            api_.Get(".*", reply);
+            port_ = api_.bind_to_any_port("127.0.0.1");
+            server_ = std::thread([this] { api_.listen_after_bind(); });
+        }
+        out.push_back("--api-url");
+        out.push_back("http://127.0.0.1:" + std::to_string(port_));
+        return out;
+    }
+
+    std::string package() const { return folder.file("package"); }
+    std::string dataDir() const { return folder.file("data"); }
+
+    // Plays `script` (the commands, one a line) and returns its log; the
+    // run must end by itself, well before the deadline, with status 0.
+    std::string play(const std::string& name, const std::string& script) {
+        const std::string path = folder.file(name + ".script");
+        std::ofstream(path) << script;
+        Ebrin ebrin(path, dataDir(), folder.file(name + ".log"), options());
+        EXPECT_TRUE(ebrin.spawned());
+        const int status = ebrin.exitStatusWithin(std::chrono::seconds(240));
+        const std::string log = ebrin.log();
+        EXPECT_EQ(status, 0) << name << " run (" << (status == Ebrin::kTimedOut ? "hung" : "ended badly")
+                             << "); its log:\n"
+                             << log;
+        return log;
+    }
+    std::string dump(const std::string& name) const { return readFile(folder.file(name + ".txt")); }
+
+    engine::testing::TemporaryFolder folder;
+
+private:
+    httplib::Server api_;
+    std::thread server_;
+    int port_ = 0;
+};
+
+TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
+    const HostileCase& c = GetParam();
+    c.beforeFirst(dataDir());
+    const std::string first = play("first",
+                                   "wait 2\n"
+                                   "tap 100 560\n"
+                                   "wait 3\n"
+                                   "dump second_line.txt\n"
+                                   "quit\n");
+    EXPECT_NE(first.find(c.logged), std::string::npos) << c.logged << "\n" << first;
+    EXPECT_NE(dump("second_line").find(shown("Second line.")), std::string::npos) << dump("second_line");
+
+    // The saved place is the second line: the restart meets the hostile input again.
+    c.beforeRestart(dataDir());
+    const std::string second = play("restart",
+                                    "wait 3\n"
+                                    "dump restart.txt\n"
+                                    "tap 100 560\n"
+                                    "wait 3\n"
+                                    "dump after_restart.txt\n"
+                                    "quit\n");
+    if (!c.restartLogged.empty()) {
+        EXPECT_NE(second.find(c.restartLogged), std::string::npos) << second;
+    }
+    EXPECT_NE(dump("restart").find(shown(c.restartShows)), std::string::npos) << dump("restart");
+    EXPECT_NE(dump("after_restart").find(shown(c.restartThenShows)), std::string::npos) << dump("after_restart");
+}
+
+const HostileCase kCases[] = {
+    {"DurationsThatAreNotFinite",
+     {{{"xml/scenario.xml",
+        novel("", "<layer object=\"bg_room\" x=\"568\" y=\"320\"/><act name=\"nan\" object=\"bg_room\"/>"
+                  "<act name=\"inf\" object=\"bg_room\"/><act name=\"huge\" object=\"bg_room\"/>")},
+       {"xml/definition.xml",
+        "<definition><objects><object name=\"bg_room\"><images>"
+        "<graphics keys=\"day\"><srcs><src>asset/image/bg/room_day.webp</src></srcs></graphics>"
+        "</images></object></objects><actions>"
+        "<action name=\"nan\"><fade back=\"day\" duration=\"nan\"/></action>"
+        "<action name=\"inf\"><fade back=\"day\" duration=\"inf\"/></action>"
+        "<action name=\"huge\"><fade back=\"day\" duration=\"1e400\"/></action>"
+        "</actions></definition>"}}},
+     "ActionBuilder: fade duration=\"1e400\" is not a finite, positive time; taken as 0"},
+    {"AChoiceWithoutOptions",
+     {{{"xml/scenario.xml", novel("<select id=\"2\"/>", "")}}},
+     "NovelScene: choice 2 of scenario 1 has no option; passed over"},
+    {"ANumberTooLargeForADoubleInAnAnswer",
+     {{{"xml/scenario.xml", novel("")}}},
+     "CommentGet Failed!",
+     [](const std::string&) {},
+     [](const std::string&) {},
+     "{\"result\": true, \"data\": [{\"id\": 1e999, \"scenario_id\": \"2\", \"body\": \"x\"}]}"},
+    {"AMissingMusicFile",
+     {{{"xml/scenario.xml", novel("", "<bgm src=\"asset/sound/bgm/missing.ogg\"/>")}}},
+     "AudioEngine::playBGM: no music file \"asset/sound/bgm/missing.ogg\" in the package; the music stays as it was"},
+    {"AnUnreadableSavedPlace",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     [](const std::string& dataDir) { storeString(dataDir, "auto_save", "<ImageLayer state=\"<layer"); },
+     "",
+     "NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the beginning",
+     "First line.",
+     "Second line."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ebrin::app

@@ -1,0 +1,126 @@
+// The in-scene menu end to end: the ebrin shell, in process, headless and
+// scripted, reading the sample novel with a fresh data folder; every entry
+// used once, then the reading scene started again on the same data.
+//
+// Screenshots and dumps stay in <build>/screenshots/menu/ for a reader's eye.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/RunEbrin.h"
+#include "engine/core/Log.h"
+
+namespace ebrin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::subtree;
+
+const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/menu";
+
+// The direct children of the first node of `kind` in a dump, by kind.
+std::vector<std::string> childKinds(const std::string& dump, const std::string& kind) {
+    const std::string tree = subtree(dump, kind);
+    std::vector<std::string> kinds;
+    const std::size_t depth = tree.find_first_not_of(' ') + 2;
+    std::size_t at = 0;
+    while (at < tree.size()) {
+        const std::size_t end = tree.find('\n', at);
+        const std::string line = tree.substr(at, end - at);
+        at = end + 1;
+        if (line.find_first_not_of(' ') == depth) kinds.push_back(line.substr(depth, line.find(' ', depth) - depth));
+    }
+    return kinds;
+}
+
+// The text the text window shows in a dump.
+std::string shownLine(const std::string& dump) {
+    const std::string window = subtree(dump, "WordLayer");
+    const std::regex text("text=\"([^\"]+)\"");
+    std::string last;
+    for (auto it = std::sregex_iterator(window.begin(), window.end(), text); it != std::sregex_iterator(); ++it)
+        last = (*it)[1];
+    return last;
+}
+
+class MenuRun : public ::testing::Test, protected testing::RunEbrin {
+protected:
+    // Copies the script into the run's folder, where it writes, and plays it.
+    int playScript(const std::string& name) {
+        fs::copy_file(kScripts + "/" + name, dir + "/" + name, fs::copy_options::overwrite_existing);
+        return playFile(dir + "/" + name, {"--scene", "novel"});
+    }
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    std::string dump(const std::string& name) const { return readFile(dir + "/" + name); }
+
+    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/menu";
+};
+
+TEST_F(MenuRun, EveryEntryDoesWhatItSaysAndTheCommentChoiceSurvivesARestart) {
+    engine::LogCapture logs;
+    ASSERT_EQ(playScript("every_entry.script"), 0);
+    {
+        std::ofstream out(dir + "/log.txt");
+        for (const std::string& line : logs.texts()) out << line << "\n";
+    }
+
+    // The panel out, with the name plate and fifteen rows.
+    const std::string open = dump("open.txt");
+    EXPECT_NE(subtree(open, "Slider").find("Layer tag=-1 z=10 pos=(0, 0)"), std::string::npos) << open;
+    EXPECT_EQ(childKinds(open, "LinearLayer"),
+              (std::vector<std::string>{"CommonMenuNamePlate", "Layer", "CheckButton", "CheckButton", "TapButton",
+                                        "Layer", "TapButton", "TapButton", "Layer", "TapButton", "Layer",
+                                        "TapButton", "TapButton", "TapButton", "Layer"}));
+    const std::string plate = subtree(open, "CommonMenuNamePlate");
+    EXPECT_NE(plate.find("text=\"???\""), std::string::npos) << plate;
+    EXPECT_NE(plate.find("text=\"900\""), std::string::npos);
+    EXPECT_NE(plate.find("/ui/menu_jewel_jeweltext.webp\""), std::string::npos);
+
+    // Auto reading on: the line changed by itself; off: it stays.
+    EXPECT_NE(shownLine(dump("auto_on_1.txt")), shownLine(dump("auto_on_2.txt")));
+    EXPECT_FALSE(shownLine(dump("auto_off_1.txt")).empty());
+    EXPECT_EQ(shownLine(dump("auto_off_1.txt")), shownLine(dump("auto_off_2.txt")));
+
+    EXPECT_NE(dump("comments_off.txt").find("CommentLayer tag=-1 z=9 pos=(0, 0) scale=(1, 1) visible=0"),
+              std::string::npos);
+
+    // The screens and galleries: each opens, or says that this build has none.
+    for (const char* screen : {"backlog", "settings screen"})
+        EXPECT_TRUE(logs.contains(std::string(screen) + ": not in this build")) << screen;
+    for (const char* gallery : {"timeline.txt", "album.txt", "lineup.txt"})
+        EXPECT_NE(dump(gallery).find("GalleryLayer tag=-1 z=100"), std::string::npos) << gallery;
+
+    // Credits and support, named without their query (which carries a key).
+    const std::regex page("web view: http://127\\.0\\.0\\.1:[0-9]+/api/webview/(credit|contact)\\.php");
+    std::vector<std::string> pages;
+    for (const std::string& line : logs.texts())
+        if (std::regex_search(line, page)) pages.push_back(line.substr(line.rfind('/') + 1));
+    EXPECT_EQ(pages, (std::vector<std::string>{"credit.php", "contact.php"}));
+
+    // Dragged past its end, the list came back to rest on it.
+    EXPECT_NE(subtree(dump("scrolled.txt"), "VerticalScrollLayer").find("LinearLayer tag=-1 z=0 pos=(0, 0) "),
+              std::string::npos);
+    EXPECT_NE(dump("closed_again.txt").find("Layer tag=-1 z=10 pos=(-448, 0)"), std::string::npos);
+    for (const char* shot : {"closed", "opening", "open", "dragged", "scrolled"})
+        EXPECT_GT(fs::file_size(dir + "/" + shot + ".png"), 0u) << shot;
+
+    // Started again, the comments stay off, and the toggle shows it.
+    ASSERT_EQ(playScript("after_restart.script"), 0);
+    EXPECT_NE(dump("restarted.txt").find("CommentLayer tag=-1 z=9 pos=(0, 0) scale=(1, 1) visible=0"),
+              std::string::npos);
+    const std::string toggle = subtree(dump("restarted_open.txt"), "CheckButton", 1);
+    EXPECT_NE(toggle.find("/ui/menu_item_menutext_comment.webp\""), std::string::npos) << toggle;
+    EXPECT_NE(toggle.find("Sprite tag=3 z=1 pos=(12.8, 8) scale=(1, 1) visible=1"), std::string::npos) << toggle;
+    EXPECT_NE(toggle.find("Sprite tag=2 z=1 pos=(12.8, 8) scale=(1, 1) visible=0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ebrin::app

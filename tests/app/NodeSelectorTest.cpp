@@ -1,0 +1,74 @@
+// Finding the node a script names: front first as the tree is drawn, only
+// what a reader could see, by kind, tag, text or picture.
+#include "app/NodeSelector.h"
+
+#include "engine/core/Layer.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/testing/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+namespace ebrin::app {
+namespace {
+
+class NodeSelectorTest : public engine::testing::EngineTest {
+protected:
+    engine::Node* find(const std::string& selector, engine::Node* root) {
+        NodeSelector s;
+        std::string error;
+        EXPECT_TRUE(NodeSelector::parse(selector, &s, &error)) << error;
+        return s.findFrontmost(root);
+    }
+};
+
+TEST_F(NodeSelectorTest, TheFrontmostVisibleRunningMatchWins) {
+    engine::Scene* scene = runScene();
+    // Drawn in this order: behind (z -1, under its parent), parent, middle (z 0), front (z 2).
+    engine::Node* parent = engine::Layer::create();
+    engine::Node* behind = engine::Layer::create();
+    engine::Node* middle = engine::Layer::create();
+    engine::Node* front = engine::Layer::create();
+    for (engine::Node* n : {parent, behind, middle, front}) n->setTag(7);
+    parent->addChild(front, 2);
+    parent->addChild(middle, 0);
+    parent->addChild(behind, -1);
+    scene->addChild(parent);
+
+    EXPECT_EQ(find("tag=7", scene), front);
+    front->setVisible(false);
+    EXPECT_EQ(find("tag=7", scene), middle);
+    middle->removeFromParent();
+    EXPECT_EQ(find("tag=7", scene), parent) << "a node is drawn over its children below zero";
+    parent->setTag(8);
+    EXPECT_EQ(find("tag=7", scene), behind);
+    // A hidden parent hides what it holds; a node off stage is not there.
+    parent->setVisible(false);
+    EXPECT_EQ(find("tag=7", scene), nullptr);
+    engine::Node* offStage = engine::Layer::create();
+    offStage->setTag(7);
+    EXPECT_EQ(find("tag=7", offStage), nullptr);
+    EXPECT_EQ(find("kind=Scene", scene), scene);
+}
+
+TEST_F(NodeSelectorTest, TextContainsAndPictureEndsWith) {
+    engine::Scene* scene = runScene();
+    engine::Label* label = engine::Label::createWithSystemFont("“Sure, lead the way!”", "Arial", 24);
+    engine::Sprite* sprite = engine::Sprite::create(std::string(EBRIN_SOURCE_DIR) + "/tests/fixtures/render/two_halves.webp");
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(label);
+    scene->addChild(sprite);
+    stepFrames();
+
+    EXPECT_EQ(find("text=lead the way", scene), label);
+    EXPECT_EQ(find("text=Sure, lead the way!”", scene), label) << "spaces and punctuation are part of the text";
+    EXPECT_EQ(find("text=LEAD", scene), nullptr);
+    EXPECT_EQ(find("picture=render/two_halves.webp", scene), sprite);
+    EXPECT_EQ(find("picture=two_halves", scene), nullptr) << "the path's end, not a part of it";
+    EXPECT_EQ(find("kind=Label", scene), label);
+    EXPECT_EQ(find("kind=Sprite", scene), sprite);
+    EXPECT_EQ(find("kind=Sprit", scene), nullptr);
+}
+
+}  // namespace
+}  // namespace ebrin::app
