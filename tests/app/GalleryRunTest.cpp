@@ -3,7 +3,7 @@
 // against none) and the timeline, through a restart at a chapter; and the
 // album, opened from the menu, with the picture viewer.
 //
-// Screenshots stay in <build>/screenshots/galleries/ for a reader's eye.
+// Screenshots stay in <build>/screenshots/galleries/{ending,album}/ for a reader's eye.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,16 +34,6 @@ std::string readToTheEnding() {
   return script;
 }
 
-// A script whose "OUT/" names are files of the screenshots' folder.
-std::string inShots(std::string script) {
-  for (std::size_t at = script.find("OUT/"); at != std::string::npos; at = script.find("OUT/", at)) {
-    script.replace(at, 3, kShots);
-  }
-  return script;
-}
-
-std::string shot(const std::string& name) { return readFile(kShots + "/" + name); }
-
 // The dump's lines that contain every one of `fragments`.
 std::size_t linesWith(const std::string& dump, std::initializer_list<const char*> fragments) {
   std::istringstream lines(dump);
@@ -58,17 +48,32 @@ std::size_t linesWith(const std::string& dump, std::initializer_list<const char*
 
 class GalleryRunTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    fs::remove_all(kShots);
-    fs::create_directories(kShots);
+  // The run's own folder under the screenshots' folder, emptied (the runs
+  // may go side by side).
+  void useFolder(const std::string& name) {
+    dir = kShots + "/" + name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
   }
+  // A script whose "OUT/" names are files of the run's folder.
+  std::string inShots(std::string script) const {
+    for (std::size_t at = script.find("OUT/"); at != std::string::npos; at = script.find("OUT/", at)) {
+      script.replace(at, 3, dir);
+    }
+    return script;
+  }
+  std::string shot(const std::string& name) const { return readFile(dir + "/" + name); }
+
   // A run that starts from the data the first run left at the ending.
   static void startFrom(const testing::RunEbrin& from, testing::RunEbrin& to) {
     fs::copy(from.dataDir(), to.dataDir(), fs::copy_options::recursive);
   }
+
+  std::string dir;
 };
 
 TEST_F(GalleryRunTest, FromTheEndingIntoTheLineupAndTheTimelineAndBackToReading) {
+  useFolder("ending");
   // 1. Read to the end and open the lineup: the two titles of the server's
   //    lineup with their icons, badges, stars and "soon".
   testing::RunEbrin reading;
@@ -188,11 +193,12 @@ quit
   EXPECT_EQ(linesWith(restarted, {"text=\"Soon I was standing under the faded blue awning"}), 1u) << restarted;
   for (const char* picture : {"lineup.png", "lineup_soon.png", "lineup_no_server.png", "timeline.png",
                               "timeline_dragged.png", "timeline_alert.png", "timeline_restarted.png"}) {
-    EXPECT_GT(fs::file_size(kShots + "/" + picture), 0u) << picture;
+    EXPECT_GT(fs::file_size(dir + "/" + picture), 0u) << picture;
   }
 }
 
 TEST_F(GalleryRunTest, TheAlbumAfterAPictureIsUnlockedAndThePictureViewer) {
+  useFolder("album");
   // Read up to the tea house's picture, then open the album from the menu:
   // that picture unlocked, the other two locked. The viewer opens on it,
   // shares, and a tap closes it back to the same gallery.
@@ -245,7 +251,7 @@ quit
   EXPECT_EQ(subtree(back, "Gallery"), subtree(album, "Gallery"));
   EXPECT_EQ(linesWith(shot("album_closed.txt"), {"GalleryLayer"}), 0u);
   for (const char* picture : {"album.png", "album_viewer.png", "album_back.png"}) {
-    EXPECT_GT(fs::file_size(kShots + "/" + picture), 0u) << picture;
+    EXPECT_GT(fs::file_size(dir + "/" + picture), 0u) << picture;
   }
 }
 
