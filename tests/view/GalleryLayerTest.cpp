@@ -8,27 +8,14 @@
 
 #include "engine/render/Sprite.h"
 #include "scene/ScenePackage.h"
+#include "support/TouchCountingLayer.h"
 
 namespace ebrin {
 namespace {
 
 using engine::Vec2;
 
-// A layer that counts the touches that reach it.
-class Below : public engine::Layer {
- public:
-  static Below* create() { return engine::createAutoreleased<Below>(); }
-  bool init() override {
-    if (!engine::Layer::init()) return false;
-    setTouchEnabled(true);
-    return true;
-  }
-  bool onTouchBegan(engine::Touch*, engine::Event*) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
+using Below = testing::TouchCountingLayer;
 
 class GalleryLayerTest : public testing::ScenePackageTest {
  protected:
