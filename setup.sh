@@ -2,7 +2,8 @@
 # One entry point for readers, developers and CI.
 #
 #   ./setup.sh run [ebrin options]   install what is missing, build (release), read the sample novel
-#   ./setup.sh test [ctest options]  install what is missing, build (test preset: ASan + UBSan), run every test
+#   ./setup.sh test [ctest options]  install what is missing, build (test preset: ASan + UBSan), run every test,
+#                                    then print the route coverage of the sample novel's end-to-end scripts
 #   ./setup.sh build [test|release]  install what is missing and build only
 #   ./setup.sh deps                  install what is missing only
 #
@@ -69,7 +70,14 @@ case "$mode" in
   test)
     install_missing
     build test
-    ctest --preset test -j "$(jobs)" "$@" ;;
+    status=0
+    ctest --preset test -j "$(jobs)" "$@" || status=$?
+    # The route coverage of the sample novel's end-to-end scripts, merged.
+    routes=(build/test/screenshots/*/coverage*.json)
+    if [ -e "${routes[0]}" ]; then
+      ./build/test/app/ebrin coverage "${routes[@]}" || status=$((status ? status : 1))
+    fi
+    exit "$status" ;;
   *)
     echo "usage: $0 run|test|build|deps [options]" >&2
     exit 2 ;;

@@ -2,6 +2,7 @@
 
 #include "scene/AlbumImageScene/AlbumImageScene.h"
 #include "scene/NovelScene/NovelScene.h"
+#include "scene/SplashScene/SplashScene.h"
 
 namespace ebrin::app {
 
@@ -13,7 +14,7 @@ SceneRegistry& SceneRegistry::getInstance() {
 SceneRegistry::SceneRegistry() {
     // The scenes the developer menu always lists, in its order.
     entries_ = {
-        {"title", "Title screen", nullptr},
+        {"title", "Title screen", [] { return SplashScene::scene(); }},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
         {"album", "Picture viewer", [] { return ebrin::AlbumImageScene::sceneOfFirstUnlocked(); }},
         {"webview", "Web view test", nullptr},

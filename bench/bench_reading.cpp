@@ -2,25 +2,33 @@
 // reading scene (the walk, the snapshot, the automatic save and its flush,
 // the timeline point and album writes, the comment look-up, and the line's
 // actions built) for a reader with one album picture unlocked, plain, with
-// 100 saved timeline points, with 5,000 comments in the chapter and with both;
-// and the snapshot round trip of a resume.
+// 100 saved timeline points, with 5,000 or 50,000 comments in the chapter and
+// with both; the snapshot round trip of a resume; and a frame of a line
+// resting over a stage of six objects while 100 comments flow over it.
 #include <benchmark/benchmark.h>
+#include <tinyxml2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "BenchFolder.h"
+#include "NullRenderer.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Value.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "io/Babel.h"
 #include "io/ConfigCenter.h"
+#include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
+#include "scene/NovelScene/ImageLayer.h"
 #include "scene/NovelScene/NovelScene.h"
+#include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/Singletons.h"
 
 namespace {
@@ -32,7 +40,8 @@ constexpr int kLinesPerRound = 18;
 // temporary folder.
 class ReadingFixture {
  public:
-  ReadingFixture(int savedPoints, int comments) {
+  // `comments` spread over the chapter's lines, `perLine` on each line.
+  ReadingFixture(int savedPoints, int comments, int perLine = 1) {
     engine::setLogLevel(engine::LogLevel::Warning);
     engine::FileUtils::getInstance()->setSearchPaths({EBRIN_PACKAGE_DIR});
     engine::FileUtils::getInstance()->setWritablePath(folder_.path());
@@ -44,7 +53,7 @@ class ReadingFixture {
     ebrin::ConfigCenter::getInstance()->setTimeline(savedTimeline(savedPoints));
     // A reader who has come this way before: the first album picture is theirs.
     ebrin::ConfigCenter::getInstance()->setAlbumGallery("<unlocked s=\"2\" w=\"5\"/>\n");
-    addComments(comments);
+    addComments(comments, perLine);
 
     scene_ = ebrin::NovelScene::create();
     director->runWithScene(scene_);
@@ -78,12 +87,14 @@ class ReadingFixture {
     return text;
   }
 
-  // Comments spread over the lines of chapter 1, as a download would leave them.
-  static void addComments(int count) {
+  // Comments on the lines of chapter 1, `perLine` each, as a download would
+  // leave them: the first lines have theirs, the rest lie on lines further on.
+  static void addComments(int count, int perLine) {
+    const int lines = std::max(1, count / std::max(1, perLine));
     for (int i = 0; i < count; ++i) {
       engine::Dictionary* record = engine::Dictionary::create();
       record->setObject(engine::String::create(std::to_string(i)), "id");
-      record->setObject(engine::Integer::create(2 + i % 20), "scenario_id");
+      record->setObject(engine::Integer::create(2 + i % lines), "scenario_id");
       record->setObject(engine::String::create(i % 2 ? "0" : "2"), "language");
       record->setObject(engine::String::create("What a lovely harbour, comment " + std::to_string(i)), "body");
       ebrin::CommentManager::sharedInstance()->addLocalComment(record);
@@ -95,9 +106,10 @@ class ReadingFixture {
   std::string start_;
 };
 
-// Args: saved timeline points, comments in the chapter.
+// Args: saved timeline points, comments in the chapter, comments on each line.
 void BM_Advance(benchmark::State& state) {
-  ReadingFixture reading(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  ReadingFixture reading(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
   int line = 1;
   for (auto _ : state) {
     reading.scene()->nextWord();
@@ -112,7 +124,16 @@ void BM_Advance(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Advance)->Args({0, 0})->Args({100, 0})->Args({0, 5000})->Args({100, 5000})->Unit(benchmark::kMicrosecond);
+// 5,000 comments on 20 lines (250 on each: what the overlay copies), then
+// 10 on each line of a long chapter of 5,000 and of 50,000.
+BENCHMARK(BM_Advance)
+    ->Args({0, 0, 0})
+    ->Args({100, 0, 0})
+    ->Args({0, 5000, 250})
+    ->Args({100, 5000, 250})
+    ->Args({0, 5000, 10})
+    ->Args({0, 50000, 10})
+    ->Unit(benchmark::kMicrosecond);
 
 // A resume: the snapshot of a stage with a background and two characters,
 // then restoring it (which shows its line).
@@ -142,6 +163,83 @@ void BM_Snapshot(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(reading.scene()->getState());
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
+
+// Six objects on the stage of the first line: two backgrounds, a veil, two
+// characters and a picture.
+void fillStage(ebrin::ImageLayer* stage) {
+  tinyxml2::XMLDocument info;
+  const struct {
+    const char* name;
+    const char* key;
+    int index;
+    int x;
+  } objects[] = {{"bg_town", "day", 0, 568},  {"bg_shop", "day", 1, 568}, {"veil", "full", 2, 568},
+                 {"kaede", "smile", 10, 380}, {"mio", "smile", 11, 760},  {"cg_tea", "full", 20, 568}};
+  for (const auto& object : objects) {
+    tinyxml2::XMLElement* layer = info.NewElement("layer");
+    layer->SetAttribute("name", object.name);
+    layer->SetAttribute("index", object.index);
+    layer->SetAttribute("x", object.x);
+    layer->SetAttribute("y", 320);
+    layer->SetAttribute("key", object.key);
+    info.InsertEndChild(layer);
+  }
+  stage->setLayersInfo(&info);
+}
+
+// One frame of the scene resting on its first line while that line's
+// comments flow. Args: comments on the line (short ones, so that many are in
+// sight at once), drawn (0: our own work only, the update with its flow step
+// and moving labels and the walk over the tree, to a renderer that draws
+// nothing; 1: the whole frame, the software renderer's pixels and the labels'
+// text pictures included).
+void BM_FrameWithFlowingComments(benchmark::State& state) {
+  const int comments = static_cast<int>(state.range(0));
+  const bool drawn = state.range(1) != 0;
+  ReadingFixture reading(0, 0);
+  fillStage(reading.scene()->getImageLayer());
+  const int line = ebrin::ScriptDataManager::getInstance()->getWordID();
+  engine::Array* records = engine::Array::create();
+  const char* bodies[] = {"Nice!", "So pretty", "I love this town", "ww", "Kaede!!", "Here we go", "懐かしい", "いいね"};
+  for (int i = 0; i < comments; ++i) {
+    engine::Dictionary* record = engine::Dictionary::create();
+    record->setObject(engine::String::create(std::to_string(i)), "id");
+    record->setObject(engine::Integer::create(line), "scenario_id");
+    record->setObject(engine::String::create(i % 2 ? "0" : "2"), "language");
+    record->setObject(engine::String::create(bodies[i % 8]), "body");
+    records->addObject(record);
+  }
+  ebrin::CommentManager::sharedInstance()->replaceComments(records);
+  CommentLayer* overlay = reading.scene()->getCommentLayer();
+  overlay->fetchCurrentComment(line);
+
+  bench::NullRenderer nothing;
+  engine::RenderOptions options;
+  options.headless = true;
+  std::unique_ptr<engine::SdlRenderer> software = drawn ? engine::SdlRenderer::create(options) : nullptr;
+  engine::Director* director = engine::Director::getInstance();
+  // Until the lane is full from the launch point to the left edge (walked, not drawn: quicker).
+  director->setRenderer(&nothing);
+  for (int i = 0; i < 12 * 60; ++i) reading.frame();
+  director->setRenderer(drawn ? static_cast<engine::Renderer*>(software.get()) : &nothing);
+  std::size_t flowing = 0;
+  for (auto _ : state) {
+    // Drawn also without comments, as while anything else moves: the
+    // difference is what the flowing comments cost.
+    engine::Director::markFrameDirty();
+    reading.frame();
+    flowing += overlay->getShowingLabels()->count();
+  }
+  state.counters["labels"] =
+      static_cast<double>(flowing) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  director->setRenderer(nullptr);
+}
+BENCHMARK(BM_FrameWithFlowingComments)
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({0, 1})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Drawing costs, headless at 1136x640: a busy frame (10 full-screen sprites
 // and 100 labels) split into our own tree walk and the renderer's work, label
 // creation for Latin and Japanese text, and 10,000 idle frames of a scripted run.
+#include "NullRenderer.h"
+
 #include "app/Device.h"
 #include "app/Script.h"
 #include "engine/core/Clock.h"
@@ -20,14 +22,6 @@
 using namespace engine;
 
 namespace {
-
-// Counts what would be drawn without drawing: the cost of our own walk.
-class NullRenderer : public Renderer {
-public:
-    void beginFrame() override {}
-    void endFrame() override {}
-    void drawSolidRect(const AffineTransform&, const Size&, const Color4B&) override {}
-};
 
 TexturePtr fullScreen(Uint32 argb) {
     SurfacePtr s = makeSurface(1136, 640);
@@ -68,7 +62,7 @@ struct BusyScene {
 
 void BM_BusyFrame_TreeWalk(benchmark::State& state) {
     BusyScene busy;
-    NullRenderer null;
+    bench::NullRenderer null;
     for (auto _ : state) busy.scene->visit(null, AffineTransform::identity());
 }
 BENCHMARK(BM_BusyFrame_TreeWalk);

@@ -6,6 +6,7 @@
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
+#include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TimeLine.h"
@@ -19,6 +20,7 @@ void destroyCoreSingletons() {
   Album::destroyInstance();
   CommentManager::destroyInstance();
   DefinitionDataManager::destroyInstance();
+  ReadingRoute::destroyInstance();
   AudioEngine::destroyInstance();
   Babel::destroyInstance();
   Watchdog::destroyInstance();

@@ -149,7 +149,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     c.beforeFirst(dataDir());
     const std::string first = play("first",
                                    "wait 2\n"
-                                   "tap 100 560\n"
+                                   "tap 100 500\n"
                                    "wait 3\n"
                                    "dump second_line.txt\n"
                                    "quit\n");
@@ -161,7 +161,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const std::string second = play("restart",
                                     "wait 3\n"
                                     "dump restart.txt\n"
-                                    "tap 100 560\n"
+                                    "tap 100 500\n"
                                     "wait 3\n"
                                     "dump after_restart.txt\n"
                                     "quit\n");

@@ -2,6 +2,7 @@
 // Runs the ebrin shell in process, headless, on a script, with a data folder
 // of its own.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -43,6 +44,19 @@ inline std::string subtree(const std::string& dump, const std::string& kind, int
         }
     }
     return out;
+}
+
+// <build>/screenshots/<name>/, emptied, with the scripts of `folder` copied
+// in: a script writes its screenshots and dumps next to itself, where they
+// stay for a reader's eye.
+inline std::string prepareRun(const std::string& name, const std::string& folder,
+                              const std::vector<std::string>& scripts) {
+    namespace fs = std::filesystem;
+    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/" + name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const std::string& script : scripts) fs::copy_file(folder + "/" + script, dir + "/" + script);
+    return dir;
 }
 
 class RunEbrin {

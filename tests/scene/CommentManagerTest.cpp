@@ -149,8 +149,9 @@ TEST_F(CommentServerTest, AReaderPostsAndReportsAComment) {
         [done](Onsho<Json> answer, Ashigaru<Json>*) { done(answer.succeeded()); });
   }));
 
-  ScriptDataManager::getInstance()->setCursor(4, 3);
-  EXPECT_TRUE(send([&](CommentManager::Done done) { store()->say("Hello & good bye", done); }));
+  // Sent for the line the reader commented on, wherever the cursor has got to.
+  ScriptDataManager::getInstance()->setCursor(1, 9);
+  EXPECT_TRUE(send([&](CommentManager::Done done) { store()->say("Hello & good bye", 4, 3, done); }));
   fetch(4);
   ASSERT_EQ(store()->getCommentArray()->count(), 1u);
   const engine::Dictionary* posted = recordAt(store()->getCommentArray(), 0);
@@ -159,7 +160,7 @@ TEST_F(CommentServerTest, AReaderPostsAndReportsAComment) {
   EXPECT_EQ(text(posted, "language"), "0");
 
   EXPECT_TRUE(CommentManager::isReportable(posted));
-  EXPECT_TRUE(send([&](CommentManager::Done done) { store()->abuse(posted, done); }));
+  EXPECT_TRUE(send([&](CommentManager::Done done) { store()->abuse(posted, 4, 3, done); }));
 
   // A record the reader has just added has no id: nothing is sent.
   ObjPtr<engine::Dictionary> local(engine::Dictionary::create());
@@ -169,7 +170,7 @@ TEST_F(CommentServerTest, AReaderPostsAndReportsAComment) {
   EXPECT_EQ(store()->getCommentArray()->count(), 2u);
   EXPECT_FALSE(CommentManager::isReportable(local.get()));
   bool refused = false;
-  store()->abuse(local.get(), [&](bool accepted) { refused = !accepted; });
+  store()->abuse(local.get(), 4, 3, [&](bool accepted) { refused = !accepted; });
   EXPECT_TRUE(refused);
   EXPECT_EQ(engine::HttpClient::getInstance()->getPendingCount(), 0u);
 }

@@ -49,8 +49,9 @@ namespace {
 
 using engine::Vec2;
 
-// Where the tests touch the stage: clear of the choice buttons and the share buttons.
-const Vec2 kStage(100, 560);
+// Where the tests touch the stage: clear of the choice buttons, the share
+// buttons and the comment bar along the top.
+const Vec2 kStage(100, 500);
 
 class NovelSceneTest : public testing::ScenePackageTest {
  protected:
@@ -293,12 +294,6 @@ TEST_F(NovelSceneTest, TheMenuFreezesTheSceneAndGivesBackTheAutoMode) {
   scene->onMenuHidden();
   EXPECT_TRUE(scene->isFrozen());
   scene->getTimelineHolder()->close();
-  EXPECT_FALSE(scene->isFrozen());
-
-  // A screen this build does not have leaves nothing covering the scene.
-  scene->onMenuAppear();
-  scene->onMenuSettings();
-  scene->onMenuHidden();
   EXPECT_FALSE(scene->isFrozen());
 
   scene->onMenuComment(false);
@@ -605,7 +600,7 @@ TEST_F(NovelSceneTest, TheOverlayTakesTheShownLinesCommentsFromTheStore) {
   EXPECT_EQ(overlay->getCurrentWordId(), 3);
   ASSERT_EQ(overlay->getComments()->count(), 2u);
   // A finished download refreshes the line on screen.
-  CommentManager::sharedInstance()->getCommentArray()->removeAllObjects();
+  CommentManager::sharedInstance()->replaceComments(engine::Array::create());
   engine::NotificationCenter::getInstance()->postNotification(CommentManager::kDownloadFinished);
   EXPECT_EQ(overlay->getComments()->count(), 0u);
 }

@@ -11,7 +11,6 @@
 #include "io/Busho.h"
 #include "io/Keychain.h"
 #include "io/SettingsKeys.h"
-#include "scene/NovelScene/ScriptDataManager.h"
 
 namespace ebrin {
 
@@ -123,62 +122,81 @@ void CommentManager::onCommentsArrived(const Onsho<Json>& answer) {
     engine::logError("Comments: the answer's \"data\" is not a list of comments");
     return;
   }
-  comments_->removeAllObjects();
-  std::size_t skipped = 0;
+  ObjPtr<engine::Array> records(engine::Array::create());
   for (const Json& element : *data) {
-    if (engine::Dictionary* record = recordOf(element)) {
-      comments_->addObject(record);
-    } else {
-      ++skipped;
-    }
+    if (engine::Dictionary* record = recordOf(element)) records->addObject(record);
   }
-  if (skipped > 0) {
-    engine::logWarning("Comments: %zu of %zu skipped (a member missing or not a string)", skipped, data->size());
+  if (records->count() < data->size()) {
+    engine::logWarning("Comments: %zu of %zu skipped (a member missing or not a string)",
+                       data->size() - records->count(), data->size());
   }
+  replaceComments(records.get());
   engine::NotificationCenter::getInstance()->postNotification(kDownloadFinished, nullptr);
+}
+
+void CommentManager::replaceComments(const engine::Array* records) {
+  // The new list first: `records` may be the store's own.
+  ObjPtr<engine::Array> previous = comments_;
+  comments_ = engine::Array::create();
+  byLine_.clear();
+  for (const auto& object : *records) {
+    if (auto* record = dynamic_cast<engine::Dictionary*>(object.get())) add(record);
+  }
+}
+
+void CommentManager::add(engine::Dictionary* record) {
+  comments_->addObject(record);
+  if (const auto* line = record->objectForKeyAs<engine::Integer>("scenario_id")) {
+    byLine_[line->getValue()].emplace_back(record);
+  }
 }
 
 bool CommentManager::getCommentsForWordId(engine::Array* out, int wordId) {
   engine::log("WordID %d comment fetching", wordId);
   out->removeAllObjects();
-  for (const auto& object : *comments_) {
-    const auto* record = dynamic_cast<const engine::Dictionary*>(object.get());
-    if (record == nullptr) continue;
-    const auto* line = record->objectForKeyAs<engine::Integer>("scenario_id");
-    if (line != nullptr && line->getValue() == wordId) {
-      out->addObject(engine::Dictionary::createWithDictionary(record));
-    }
+  const auto line = byLine_.find(wordId);
+  if (line == byLine_.end()) return true;
+  for (const auto& record : line->second) {
+    out->addObject(engine::Dictionary::createWithDictionary(record.get()));
   }
   return true;
 }
 
 void CommentManager::addLocalComment(const engine::Dictionary* record) {
-  comments_->addObject(engine::Dictionary::createWithDictionary(record));
+  add(engine::Dictionary::createWithDictionary(record));
 }
 
 bool CommentManager::isReportable(const engine::Dictionary* record) {
   return record != nullptr && record->objectForKeyAs<engine::String>("id") != nullptr;
 }
 
-void CommentManager::say(const std::string& body, Done done) {
-  ScriptDataManager* cursor = ScriptDataManager::getInstance();
+int CommentManager::languageOf(const engine::Dictionary* record) {
+  const auto* language = record->objectForKeyAs<engine::String>("language");
+  return language != nullptr ? leadingInteger(language->getValue()) : 0;
+}
+
+void CommentManager::selectLanguage(const engine::Array* all, int language, engine::Array* out) {
+  out->removeAllObjects();
+  for (const auto& object : *all) {
+    const auto* record = dynamic_cast<const engine::Dictionary*>(object.get());
+    if (record != nullptr && languageOf(record) == language) out->addObject(object.get());
+  }
+}
+
+void CommentManager::say(const std::string& body, int scenarioId, int wordId, Done done) {
   const int language = static_cast<int>(Babel::getInstance()->getCurrentLanguage());
-  send(kPostPath,
-       postForm(body, cursor->getScenarioID(), cursor->getWordID(), language,
-                Keychain::getKeyForIdentifier(keys::kSecretKey)),
+  send(kPostPath, postForm(body, scenarioId, wordId, language, Keychain::getKeyForIdentifier(keys::kSecretKey)),
        [done](const Onsho<Json>& answer) { done(answer.succeeded()); });
 }
 
-void CommentManager::abuse(const engine::Dictionary* record, Done done) {
+void CommentManager::abuse(const engine::Dictionary* record, int scenarioId, int wordId, Done done) {
   if (!isReportable(record)) {
     engine::logWarning("Comments: a comment without \"id\" cannot be reported; nothing sent");
     done(false);
     return;
   }
   const std::string id = record->objectForKeyAs<engine::String>("id")->getValue();
-  ScriptDataManager* cursor = ScriptDataManager::getInstance();
-  send(kReportPath,
-       reportForm(id, cursor->getScenarioID(), cursor->getWordID(), Keychain::getKeyForIdentifier(keys::kSecretKey)),
+  send(kReportPath, reportForm(id, scenarioId, wordId, Keychain::getKeyForIdentifier(keys::kSecretKey)),
        [done](const Onsho<Json>& answer) { done(answer.succeeded()); });
 }
 

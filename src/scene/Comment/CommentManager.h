@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "common/ObjPtr.h"
 #include "common/Onsho.h"
@@ -25,6 +27,9 @@ namespace ebrin {
 //                           on screen (the line's own id + 1)
 //   "language"     String   the Lang number, e.g. "2"
 //   "body"         String   the text
+//
+// Records are grouped by line as they arrive, so a look-up costs what the
+// line holds, not what the chapter holds.
 //
 // Main thread only; answers arrive there through Busho.
 class CommentManager {
@@ -55,20 +60,33 @@ class CommentManager {
   bool getCommentsForWordId(engine::Array* out, int wordId);
 
   // The list itself: the last download's records, then local additions.
-  engine::Array* getCommentArray() const { return comments_.get(); }
+  // Changed only through the store, which keeps its grouping by line.
+  const engine::Array* getCommentArray() const { return comments_.get(); }
+  // Replaces the list, as a finished download does (without announcing it).
+  // Objects that are not records are left out.
+  void replaceComments(const engine::Array* records);
   // Appends a copy of a record the reader has just posted.
   void addLocalComment(const engine::Dictionary* record);
 
-  // Posts a comment on the cursor's line in the reader's language
-  // ("/api/say.php"). The body's length is the caller's to check (1 to 60
-  // characters).
-  void say(const std::string& body, Done done);
-  // Reports a comment ("/api/abuse.php"). A record without an "id" (posted
-  // since the last download) has nothing the server could identify: it is
-  // refused without a request and `done(false)` is called at once.
-  void abuse(const engine::Dictionary* record, Done done);
+  // Posts a comment in the reader's language on line `wordId` of scenario
+  // `scenarioId` ("/api/say.php"): the line the reader commented on, which
+  // the cursor may have left since. The body's length is the caller's to
+  // check (1 to 60 characters).
+  void say(const std::string& body, int scenarioId, int wordId, Done done);
+  // Reports a comment of line `wordId` of scenario `scenarioId`
+  // ("/api/abuse.php"). A record without an "id" (posted since the last
+  // download) has nothing the server could identify: it is refused without
+  // a request and `done(false)` is called at once.
+  void abuse(const engine::Dictionary* record, int scenarioId, int wordId, Done done);
   // Whether a record carries the server's identifier, so it can be reported.
   static bool isReportable(const engine::Dictionary* record);
+
+  // A record's "language" read as a number (as the line is: leading digits,
+  // 0 when there are none).
+  static int languageOf(const engine::Dictionary* record);
+  // Empties `out` and fills it with the records of `all` written in
+  // `language`, in order (the same objects, not copies).
+  static void selectLanguage(const engine::Array* all, int language, engine::Array* out);
 
   // The forms of the three requests (sent with keys in byte-wise order).
   static std::map<std::string, std::string> fetchForm(int scenarioId);
@@ -81,10 +99,13 @@ class CommentManager {
   CommentManager();
 
   void onCommentsArrived(const Onsho<Json>& answer);
+  void add(engine::Dictionary* record);
 
   static CommentManager* m_manager;
 
   ObjPtr<engine::Array> comments_;
+  // The same records by their line, each line's in list order.
+  std::unordered_map<int, std::vector<ObjPtr<engine::Dictionary>>> byLine_;
 };
 
 }  // namespace ebrin

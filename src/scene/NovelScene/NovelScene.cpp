@@ -33,12 +33,14 @@
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
 #include "scene/NovelScene/ImageLayer.h"
+#include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/SelectLayer.h"
 #include "scene/NovelScene/TimeLine.h"
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
+#include "scene/SettingScene/SettingScene.h"
 #include "view/GalleryHolder.h"
 #include "view/Slider.h"
 
@@ -55,7 +57,7 @@ constexpr int kEndingZ = 9;
 constexpr int kCommentZ = 9;
 constexpr int kMenuZ = 10;
 constexpr int kShareZ = 10;
-constexpr int kGalleryZ = 100;
+constexpr int kCoverZ = 100;
 
 const char* const kAutoModeTimer = "scheduleFunc";
 
@@ -70,7 +72,7 @@ void openGallery(Handler<GalleryHolder<T>>& holder, NovelScene* scene) {
     return;
   }
   holder = GalleryHolder<T>::create(scene);
-  holder->showGallery(scene, kGalleryZ);
+  holder->showGallery(scene, kCoverZ);
 }
 
 // An open gallery's items hold handles to their holder: taking the gallery
@@ -196,6 +198,7 @@ void NovelScene::_nextWord() {
     return;
   }
   if (std::strcmp(item->Name(), "word") == 0) {
+    ReadingRoute::getInstance()->reachItem(script->getScenarioID(), script->getWordID());
     showWord(item);
   } else if (SelectLayer::isEmpty(item)) {
     // A restored place on such a choice (an advance never stops at one).
@@ -203,6 +206,7 @@ void NovelScene::_nextWord() {
     nextWord();
     return;
   } else if (std::strcmp(item->Name(), "select") == 0) {
+    ReadingRoute::getInstance()->reachItem(script->getScenarioID(), script->getWordID());
     showSelect(item);
   }
   script->nextWord();
@@ -502,13 +506,15 @@ bool NovelScene::showLineupGallery() {
 }
 
 bool NovelScene::showBacklog() {
-  engine::log("backlog: not in this build (%zu lines kept)", history.size());
-  return false;
+  LogScene* backlog = LogScene::create();
+  backlog->setHistory(history);
+  addChild(backlog, kCoverZ);
+  return true;
 }
 
 bool NovelScene::showSettings() {
-  engine::log("settings screen: not in this build");
-  return false;
+  addChild(SettingScene::create(), kCoverZ);
+  return true;
 }
 
 // --- The in-scene menu's events --------------------------------------------------

@@ -146,9 +146,9 @@ class NovelScene : public engine::Scene,
   void onMenuCredits();
   void onMenuSupport();
 
-  // The covering screens and galleries; false (and a log line) for those
-  // this build does not have. A gallery opens with a new holder (its entries
-  // loaded afresh) unless one of its kind is open already.
+  // The covering screens and galleries, added at z-order 100. A gallery
+  // opens with a new holder (its entries loaded afresh) unless one of its
+  // kind is open already.
   bool showTimelineGallery();
   bool showAlbumGallery();
   bool showLineupGallery();
