@@ -1,5 +1,6 @@
 #include "app/SceneRegistry.h"
 
+#include "app/WebViewTestScene.h"
 #include "scene/AlbumImageScene/AlbumImageScene.h"
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/SplashScene/SplashScene.h"
@@ -17,7 +18,7 @@ SceneRegistry::SceneRegistry() {
         {"title", "Title screen", [] { return SplashScene::scene(); }},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
         {"album", "Picture viewer", [] { return ebrin::AlbumImageScene::sceneOfFirstUnlocked(); }},
-        {"webview", "Web view test", nullptr},
+        {"webview", "Web view test", [] { return WebViewTestScene::create(); }},
     };
 }
 

@@ -23,6 +23,7 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#include "io/SettingsKeys.h"
 #if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
 #endif
@@ -294,7 +295,9 @@ int run(const Options& o) {
         return 1;
     }
     // The settings of this data folder, also when an earlier run in this process used another.
-    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db")) {
+    // A broken store is moved aside; what it still holds is copied over, the
+    // per-install secret and the saved place before the rest.
+    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db", {keys::kSecretKey, keys::kAutoSave})) {
         std::fprintf(stderr, "ebrin: cannot open the settings in %s\n", o.dataDir.c_str());
         return 1;
     }

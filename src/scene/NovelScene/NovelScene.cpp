@@ -8,8 +8,6 @@
 #include <utility>
 
 #include "common/Format.h"
-#include "common/RandomKey.h"
-#include "common/Url.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -17,12 +15,9 @@
 #include "engine/render/Sprite.h"
 #include "extension/ShareButtons.h"
 #include "io/Babel.h"
-#include "io/BuildSettings.h"
 #include "io/ConfigCenter.h"
-#include "io/Lang.h"
-#include "io/ProjectQuery.h"
 #include "io/SettingsKeys.h"
-#include "platform/Platform.h"
+#include "io/Zeredizor.h"
 #include "scene/CommonUI/CommonMenu.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
@@ -553,11 +548,7 @@ void NovelScene::onMenuAlbum() { cover(&NovelScene::showAlbumGallery); }
 
 void NovelScene::onMenuLineup() { cover(&NovelScene::showLineupGallery); }
 
-void NovelScene::openWebPage(const char* path) {
-  // A key made for this page alone, never the reader's: on a phone the key
-  // store's new key is the device identifier, which a page address must not carry.
-  platform::openWebView(BuildSettings::apiBaseUrl() + path + projectQuery(randomKey()));
-}
+void NovelScene::openWebPage(const char* path) { Zeredizor::showApiPage(path); }
 
 void NovelScene::onMenuCredits() { openWebPage("/api/webview/credit.php"); }
 
