@@ -27,9 +27,13 @@ bool ReaderApplication::applicationDidFinishLaunching() {
             logError("no scene named \"%s\"", options_.scene.c_str());
             return false;
         }
-        first = entry->factory ? entry->factory() : nullptr;
-        if (!first) {
+        if (!entry->factory) {
             logError("scene \"%s\" is not built yet", options_.scene.c_str());
+            return false;
+        }
+        first = entry->factory();
+        if (!first) {
+            logError("scene \"%s\" could not be opened", options_.scene.c_str());
             return false;
         }
     } else if (options_.devMenu) {

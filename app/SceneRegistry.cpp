@@ -1,6 +1,7 @@
 #include "app/SceneRegistry.h"
 
 #include "app/WebViewTestScene.h"
+#include "scene/AlbumImageScene/AlbumImageScene.h"
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/SplashScene/SplashScene.h"
 
@@ -16,7 +17,7 @@ SceneRegistry::SceneRegistry() {
     entries_ = {
         {"title", "Title screen", [] { return SplashScene::scene(); }},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
-        {"album", "Picture viewer", nullptr},
+        {"album", "Picture viewer", [] { return ebrin::AlbumImageScene::sceneOfFirstUnlocked(); }},
         {"webview", "Web view test", [] { return WebViewTestScene::create(); }},
     };
 }

@@ -21,6 +21,9 @@
 #include "scene/CommonUI/CommonMenu.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
+#include "scene/CommonUI/AlbumGalleryAdapter.h"
+#include "scene/CommonUI/LineupGalleryAdapter.h"
+#include "scene/CommonUI/TimelineGalleryAdapter.h"
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
@@ -33,6 +36,7 @@
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
 #include "scene/SettingScene/SettingScene.h"
+#include "view/GalleryHolder.h"
 #include "view/Slider.h"
 
 namespace ebrin {
@@ -55,11 +59,34 @@ const char* const kAutoModeTimer = "scheduleFunc";
 // The auto mode at the moment of the last freeze, for the whole process.
 bool savedAutoMode = false;
 
+// Opens a gallery of `holder`'s kind over the scene, with a new holder
+// unless one is open already.
+template <class T>
+void openGallery(Handler<GalleryHolder<T>>& holder, NovelScene* scene) {
+  if (holder && holder->isOpen()) {
+    return;
+  }
+  holder = GalleryHolder<T>::create(scene);
+  holder->showGallery(scene, kCoverZ);
+}
+
+// An open gallery's items hold handles to their holder: taking the gallery
+// down lets the holder go with the scene.
+template <class T>
+void dismissGallery(const Handler<GalleryHolder<T>>& holder) {
+  if (holder) {
+    holder->dismiss();
+  }
+}
+
 }  // namespace
 
 NovelScene* NovelScene::create() { return engine::createAutoreleased<NovelScene>(); }
 
 NovelScene::~NovelScene() {
+  dismissGallery(lineupHolder);
+  dismissGallery(albumHolder);
+  dismissGallery(timelineHolder);
   Watchdog::getInstance()->unregisterPointListener(*this);
   engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
@@ -445,6 +472,9 @@ void NovelScene::startAt(const TimelineItem& point) {
   const std::string snapshot = timeline->loadNovelScene(point.scenarioId, point.wordId);
   timeline->rollBack(point.scenarioId, point.wordId);
   setState(snapshot);
+  if (timelineHolder) {
+    timelineHolder->close();
+  }
 }
 
 void NovelScene::onAlbumClose() { freeze(false); }
@@ -456,18 +486,18 @@ void NovelScene::onLineupClose() { freeze(false); }
 void NovelScene::onPointChanged(std::int32_t, std::int32_t) {}
 
 bool NovelScene::showTimelineGallery() {
-  engine::log("timeline gallery: not in this build");
-  return false;
+  openGallery(timelineHolder, this);
+  return true;
 }
 
 bool NovelScene::showAlbumGallery() {
-  engine::log("album gallery: not in this build");
-  return false;
+  openGallery(albumHolder, this);
+  return true;
 }
 
 bool NovelScene::showLineupGallery() {
-  engine::log("lineup gallery: not in this build");
-  return false;
+  openGallery(lineupHolder, this);
+  return true;
 }
 
 bool NovelScene::showBacklog() {
