@@ -22,6 +22,7 @@
 #include "app/RunEbrin.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
+#include "support/Gzip.h"
 #include "support/LoopbackServer.h"
 
 namespace ebrin::app {
@@ -124,7 +125,8 @@ struct HostileCase {
     // Run on the data folder before the first run and before the restart.
     std::function<void(const std::string& dataDir)> beforeFirst = [](const std::string&) {};
     std::function<void(const std::string& dataDir)> beforeRestart = [](const std::string&) {};
-    // When set, the API server is one that answers every request with this body.
+    // When set, the API server is one that answers every request with this
+    // body; "gzip bomb" stands for 64 MB of zeros, compressed.
     std::string apiAnswer;
     // Checks the data folder after the restart.
     std::function<void(const std::string& dataDir)> afterRestart = [](const std::string&) {};
@@ -159,8 +161,11 @@ protected:
         const std::string& answer = GetParam().apiAnswer;
         if (answer.empty()) return out;
         if (!server_.joinable()) {
-            const auto reply = [answer](const httplib::Request&, httplib::Response& res) {
-                res.set_content(answer, "application/json");
+            const bool bomb = answer == "gzip bomb";
+            const std::string body = bomb ? ebrin::testing::gzippedZeros(64 << 20) : answer;
+            const auto reply = [body, bomb](const httplib::Request&, httplib::Response& res) {
+                if (bomb) res.set_header("Content-Encoding", "gzip");
+                res.set_content(body, bomb ? "application/octet-stream" : "application/json");
             };
             api_.Post(".*", reply);
             api_.Get(".*", reply);
@@ -263,6 +268,12 @@ const HostileCase kCases[] = {
      [](const std::string&) {},
      [](const std::string&) {},
      "{\"result\": true, \"data\": [{\"id\": 1e999, \"scenario_id\": \"2\", \"body\": \"x\"}]}"},
+    {"ASmallCompressedAnswerThatUnpacksToMegabytes",
+     {{{"xml/scenario.xml", novel("")}}},
+     "/api/comment.php failed: the answer is larger than 8388608 bytes, the most a request takes",
+     [](const std::string&) {},
+     [](const std::string&) {},
+     "gzip bomb"},
     {"AMissingMusicFile",
      {{{"xml/scenario.xml", novel("", "<bgm src=\"asset/sound/bgm/missing.ogg\"/>")}}},
      "AudioEngine::playBGM: no music file \"asset/sound/bgm/missing.ogg\" in the package; the music stays as it was"},
