@@ -321,6 +321,7 @@ int run(const Options& o) {
         so.seedFile = o.packageDir + "/seed.json";
         so.projectId = BuildSettings::projectId();
         so.log = [](const std::string& line) { logDebug("server: %s", line.c_str()); };
+        so.warn = [](const std::string& line) { logWarning("server: %s", line.c_str()); };
         try {
             BuildSettings::setApiBaseUrl(embedded.start(so));
         } catch (const std::exception& e) {

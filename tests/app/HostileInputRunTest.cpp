@@ -279,6 +279,17 @@ const HostileCase kCases[] = {
      "",
      theSecretSurvived,
      "fails SQLite's quick check"},
+    {"AGarbageServerDatabase",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     [](const std::string& dataDir) {
+         std::ofstream(dataDir + "/server.db", std::ios::binary | std::ios::trunc) << std::string(4096, 'g');
+         std::filesystem::remove(dataDir + "/server.db-wal");
+     },
+     "",
+     [](const std::string&) {},
+     "server.db is unusable: file is not a database; moved it to "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputRun, ::testing::ValuesIn(kCases),
