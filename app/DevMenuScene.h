@@ -1,7 +1,7 @@
 #pragma once
 // The developer's scene-selection menu: one button per registered scene.
-// A scene that is not built yet is listed as such, and tapping it says so on
-// screen instead of opening it.
+// A scene opens over the menu, so a scene that closes itself (the picture
+// viewer's tap) comes back to it. Main thread.
 
 #include <string>
 

@@ -23,7 +23,7 @@ const Color3B kMuted(150, 158, 176);
 Node* buttonFace(const DevButton& button, const Color4B& fill, const Size& size) {
     LayerColor* face = LayerColor::create(fill, size.width, size.height);
     Label* caption = Label::createWithSystemFont(button.caption, "", 30);
-    caption->setColor(button.enabled ? kText : kMuted);
+    caption->setColor(kText);
     caption->setAnchorPoint(Vec2(0, 0.5f));
     caption->setPosition(Vec2(28, size.height / 2));
     face->addChild(caption);

@@ -20,7 +20,6 @@ struct DevButton {
     std::string caption;  // on the left
     std::string detail;   // on the right, muted
     std::function<void()> action;
-    bool enabled = true;  // a disabled button is drawn muted but still calls its action
 };
 
 class DevPanel : public engine::Scene {

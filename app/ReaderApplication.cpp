@@ -27,10 +27,6 @@ bool ReaderApplication::applicationDidFinishLaunching() {
             logError("no scene named \"%s\"", options_.scene.c_str());
             return false;
         }
-        if (!entry->factory) {
-            logError("scene \"%s\" is not built yet", options_.scene.c_str());
-            return false;
-        }
         first = entry->factory();
         if (!first) {
             logError("scene \"%s\" could not be opened", options_.scene.c_str());

@@ -42,7 +42,7 @@ const SceneEntry* SceneRegistry::find(const std::string& name) const {
 
 engine::Scene* SceneRegistry::create(const std::string& name) const {
     const SceneEntry* entry = find(name);
-    return entry && entry->factory ? entry->factory() : nullptr;
+    return entry ? entry->factory() : nullptr;
 }
 
 }  // namespace ebrin::app

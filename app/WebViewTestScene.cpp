@@ -1,6 +1,5 @@
 #include "app/WebViewTestScene.h"
 
-#include "app/DevMenuScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "io/Zeredizor.h"
@@ -22,7 +21,7 @@ bool WebViewTestScene::init() {
             {"file", "A local file", "file:// is refused",
              [this] { report("a local file", Zeredizor::show("file:///etc/hostname")); }},
             {"back", "Back", "developer menu",
-             [] { Director::getInstance()->replaceScene(DevMenuScene::create()); }},
+             [] { Director::getInstance()->popScene(); }},
         });
 }
 

@@ -13,7 +13,8 @@ namespace ebrin {
 
 // Adds the lines in "Arial" at size 64, one below the other, their top 30
 // points below the host's top edge, all scaled alike so that the tallest is
-// a twelfth of the host's height. Returns that scale.
+// a twelfth of the host's height (smaller when the widest would take more
+// than four fifths of the width). Returns that scale.
 float addTitleLines(engine::Node* host, const std::vector<std::string>& lines);
 
 }  // namespace ebrin
