@@ -23,10 +23,12 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#include "io/SettingsKeys.h"
 #if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
 #endif
 #include "scene/Singletons.h"
+#include "scene/SplashScene/RouletteLayer.h"
 #include "server/EmbeddedServer.h"
 
 #include <CLI/CLI.hpp>
@@ -170,7 +172,7 @@ std::string defaultDataDir() {
 }
 
 int parseOptions(int argc, const char* const* argv, Options& o) {
-    CLI::App cli{"Ebrin, a visual-novel reader"};
+    CLI::App cli{"Ebrin, a visual-novel reader: the novel opens on its title screen"};
     cli.footer(
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
         "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
@@ -204,8 +206,12 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--lang", o.lang, "Starting language")->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
     cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or none")->capture_default_str();
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
-    cli.add_option("--scene", o.scene, "Start in a registered scene (title, novel, album, webview)");
+    cli.add_option("--scene", o.scene, "Start in a registered scene instead of the title screen (title, novel, album, webview)");
     cli.add_flag("--dev-menu", o.devMenu, "Start on the developer's scene menu");
+    cli.add_option("--roulette-start", o.rouletteStart,
+                   "Start the login roulette's spin at segment N instead of at random, so that its "
+                   "payout is known (for scripted runs)")
+        ->check(CLI::Range(0, 11));
 
     CLI::App* lint = cli.add_subcommand(
         "lint", "Check a package without a window: file:line: error|warning: message; status 1 on an error");
@@ -290,12 +296,15 @@ int run(const Options& o) {
         return 1;
     }
     // The settings of this data folder, also when an earlier run in this process used another.
-    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db")) {
+    // A broken store is moved aside; what it still holds is copied over, the
+    // per-install secret and the saved place before the rest.
+    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db", {keys::kSecretKey, keys::kAutoSave})) {
         std::fprintf(stderr, "ebrin: cannot open the settings in %s\n", o.dataDir.c_str());
         return 1;
     }
     // The codes --lang accepts are the languages' locale codes ("zh-CN", …).
     if (Lang lang; langOfLocaleCode(o.lang, &lang)) Babel::getInstance()->setLanguage(lang);
+    RouletteLayer::fixStartIndex(o.rouletteStart);
     FontLibrary& fonts = FontLibrary::getInstance();
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
     fonts.setLanguage(langToLocale(Babel::getInstance()->getCurrentLanguage()));
@@ -316,6 +325,7 @@ int run(const Options& o) {
         so.seedFile = o.packageDir + "/seed.json";
         so.projectId = BuildSettings::projectId();
         so.log = [](const std::string& line) { logDebug("server: %s", line.c_str()); };
+        so.warn = [](const std::string& line) { logWarning("server: %s", line.c_str()); };
         embeddedUrl = std::async(std::launch::async, [&embedded, so] { return embedded.start(so); });
     }
 

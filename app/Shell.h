@@ -22,6 +22,7 @@ struct Options {
     std::string logFile;
     std::string scene;       // a registered scene to start in
     bool devMenu = false;
+    int rouletteStart = -1;  // 0..11: the login roulette's spin starts there; else at random
     std::string coverage;    // the route file of a scripted run
 
     // A writer's tool to run instead of the reader: "lint" or "coverage" (empty: read).

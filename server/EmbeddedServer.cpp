@@ -1,6 +1,7 @@
 #include "server/EmbeddedServer.h"
 
 #include "server/ApiServer.h"
+#include "server/SqliteDatabase.h"
 
 #include <stdexcept>
 
@@ -31,7 +32,16 @@ std::string EmbeddedServer::start(const Options& options) {
     settings.maxConnections = 32;
     settings.maxConnectionsPerClient = 32;
     settings.keepAliveTimeoutSeconds = 1;
-    auto server = std::make_unique<ApiServer>(std::move(settings));
+    std::unique_ptr<ApiServer> server;
+    try {
+        server = std::make_unique<ApiServer>(settings);
+    } catch (const BrokenDatabase& broken) {
+        const std::filesystem::path aside = SqliteDatabase::moveAside(options.database);
+        if (options.warn) {
+            options.warn(std::string(broken.what()) + "; moved it to " + aside.string() + " and started a new one");
+        }
+        server = std::make_unique<ApiServer>(std::move(settings));
+    }
     std::string url = server->start();
     server_ = std::move(server);
     return url;

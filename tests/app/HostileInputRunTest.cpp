@@ -57,6 +57,33 @@ void storeString(const std::string& dataDir, const std::string& key, const std::
     engine::SettingsStore::destroyInstance();
 }
 
+std::string storedString(const std::string& dataDir, const std::string& key) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    const std::string value = store->open(dataDir + "/settings.db") ? store->getStringForKey(key, "") : "";
+    engine::SettingsStore::destroyInstance();
+    return value;
+}
+
+void overwrite(const std::string& path, std::size_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Damages the settings store as a disk might, after noting the secret the
+// first run made; the restart checks that it is still there.
+std::function<void(const std::string&)> damageStore(std::function<void(const std::string& file)> damage) {
+    return [damage](const std::string& dataDir) {
+        const std::string secret = storedString(dataDir, "kSecretKey");
+        ASSERT_FALSE(secret.empty());
+        std::ofstream(dataDir + "/secret.expected") << secret;
+        damage(dataDir + "/settings.db");
+    };
+}
+void theSecretSurvived(const std::string& dataDir) {
+    EXPECT_EQ(storedString(dataDir, "kSecretKey"), readFile(dataDir + "/secret.expected"));
+}
+
 struct Files {
     std::vector<std::pair<std::string, std::string>> entries;  // path in the package → content
 };
@@ -73,6 +100,8 @@ struct HostileCase {
     std::function<void(const std::string& dataDir)> beforeRestart = [](const std::string&) {};
     // When set, the API server is one that answers every request with this body.
     std::string apiAnswer;
+    // Checks the data folder after the restart.
+    std::function<void(const std::string& dataDir)> afterRestart = [](const std::string&) {};
     // What the restart logs, the line it shows first and the one a touch shows next.
     std::string restartLogged;
     std::string restartShows = "Second line.";
@@ -170,6 +199,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     }
     EXPECT_NE(dump("restart").find(shown(c.restartShows)), std::string::npos) << dump("restart");
     EXPECT_NE(dump("after_restart").find(shown(c.restartThenShows)), std::string::npos) << dump("after_restart");
+    c.afterRestart(dataDir());
 }
 
 const HostileCase kCases[] = {
@@ -204,9 +234,62 @@ const HostileCase kCases[] = {
      [](const std::string&) {},
      [](const std::string& dataDir) { storeString(dataDir, "auto_save", "<ImageLayer state=\"<layer"); },
      "",
+     [](const std::string&) {},
      "NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the beginning",
      "First line.",
      "Second line."},
+    {"ASettingsFileCutToNothing",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     [](const std::string& dataDir) { std::ofstream(dataDir + "/settings.db", std::ios::trunc).flush(); },
+     "",
+     [](const std::string&) {},
+     "is empty (cut short?); a new store starts in it",
+     "First line.",
+     "Second line."},
+    // The store opens but SQLite refuses its format, cannot read its schema,
+    // or fails every write to a page: the secret and the saved place survive.
+    {"ASettingsStoreInAFormatSQLiteRefuses",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     damageStore([](const std::string& file) { overwrite(file, 44, std::string("\0\0\0\x05", 4)); }),
+     "",
+     theSecretSurvived,
+     "unsupported file format"},
+    {"ASettingsStoreWithABrokenSchema",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     damageStore([](const std::string& file) {
+         overwrite(file, readFile(file).find("CREATE TABLE settings"), "CREATE TABLX");
+     }),
+     "",
+     theSecretSurvived,
+     "malformed database schema"},
+    {"ASettingsStoreWithAPageThatFailsEveryWrite",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     damageStore([](const std::string& file) {
+         // The second page, the table's first: a free-block chain that points past its end.
+         overwrite(file, 4096 + 1, std::string("\x0f\xf0", 2));
+     }),
+     "",
+     theSecretSurvived,
+     "fails SQLite's quick check"},
+    {"AGarbageServerDatabase",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     [](const std::string& dataDir) {
+         std::ofstream(dataDir + "/server.db", std::ios::binary | std::ios::trunc) << std::string(4096, 'g');
+         std::filesystem::remove(dataDir + "/server.db-wal");
+     },
+     "",
+     [](const std::string&) {},
+     "server.db is unusable: file is not a database; moved it to "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputRun, ::testing::ValuesIn(kCases),
