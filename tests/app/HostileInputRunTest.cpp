@@ -246,7 +246,7 @@ const HostileCase kCases[] = {
         "<action name=\"inf\"><fade back=\"day\" duration=\"inf\"/></action>"
         "<action name=\"huge\"><fade back=\"day\" duration=\"1e400\"/></action>"
         "</actions></definition>"}}},
-     "ActionBuilder: fade duration=\"1e400\" is not a finite, positive time; taken as 0"},
+     "ActionBuilder: fade duration=\"1e400\" is negative or not finite; taken as 0"},
     {"PicturesThatDeclareGigabytes",
      {{{"xml/scenario.xml",
         novel("", "<layer object=\"huge\" x=\"568\" y=\"320\"/><act name=\"show\" object=\"huge\"/>")},
