@@ -59,21 +59,14 @@ std::string compare(lua_State* L, const std::string& s, const std::string& p, co
     return out;
 }
 
-std::string piece(std::string& rest) {
-    const std::size_t zero = rest.find('\0');
-    std::string head = rest.substr(0, zero);
-    rest = zero == std::string::npos ? std::string() : rest.substr(zero + 1);
-    return head;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static lua_State* original = makeState(false);
     static lua_State* counted = makeState(true);
     std::string rest = ebrin::fuzz::text(data, size);
-    const std::string subject = piece(rest);
-    const std::string pattern = piece(rest);
+    const std::string subject = ebrin::fuzz::cutAtZero(rest);
+    const std::string pattern = ebrin::fuzz::cutAtZero(rest);
     const std::string& replacement = rest;
     const auto quantifiers = std::count_if(pattern.begin(), pattern.end(), [](char c) {
         return c == '*' || c == '+' || c == '-' || c == '?';
