@@ -124,8 +124,8 @@ bool Script::parse(const std::string& text, const std::string& baseDir, std::str
             const auto space = command.text.find(' ');
             const std::string what = command.text.substr(0, space);
             const std::string arg = space == std::string::npos ? "" : trim(command.text.substr(space));
-            if ((what != "node" && what != "log") || arg.empty())
-                return fail("wait-for takes \"node SELECTOR\" or \"log TEXT\"");
+            if ((what != "node" && what != "log" && what != "logged") || arg.empty())
+                return fail("wait-for takes \"node SELECTOR\", \"log TEXT\" or \"logged TEXT\"");
             command.name += " " + what;
             command.text = arg;
         }
@@ -214,8 +214,9 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "wait-for node") {
             if (!waitUntil([&] { return c.selector.findFrontmost(scene()) != nullptr; }))
                 return gaveUp(c, "no visible node matched " + c.selector.describe());
-        } else if (c.name == "wait-for log") {
-            const std::size_t from = logs.size();
+        } else if (c.name == "wait-for log" || c.name == "wait-for logged") {
+            // "logged" counts a line from the run's start: an answer may come before the command does.
+            const std::size_t from = c.name == "wait-for log" ? logs.size() : 0;
             if (!waitUntil([&] { return logs.contains(c.text, from); }))
                 return gaveUp(c, "no line containing \"" + c.text + "\" was logged");
         } else if (c.name == "timeout") {

@@ -188,12 +188,15 @@ private:
 TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const HostileCase& c = GetParam();
     c.beforeFirst(dataDir());
-    const std::string first = play("first",
-                                   "wait 2\n"
-                                   "tap 100 500\n"
-                                   "wait 3\n"
-                                   "dump second_line.txt\n"
-                                   "quit\n");
+    // "advance" waits until the line has played, then taps the stage: a line
+    // that never finishes makes it give up.
+    // An answer of the API server comes when it comes: the run waits for its line.
+    const std::string waitForAnswer = c.apiAnswer.empty() ? "" : "timeout 120\nwait-for logged " + c.logged + "\n";
+    const std::string first = play("first", waitForAnswer +
+                                                "advance\n"
+                                                "wait 3\n"
+                                                "dump second_line.txt\n"
+                                                "quit\n");
     EXPECT_NE(first.find(c.logged), std::string::npos) << c.logged << "\n" << first;
     EXPECT_NE(dump("second_line").find(shown("Second line.")), std::string::npos) << dump("second_line");
 
@@ -202,7 +205,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const std::string second = play("restart",
                                     "wait 3\n"
                                     "dump restart.txt\n"
-                                    "tap 100 500\n"
+                                    "advance\n"
                                     "wait 3\n"
                                     "dump after_restart.txt\n"
                                     "quit\n");
