@@ -107,6 +107,9 @@ void AudioEngine::startOpening(Scheduler& scheduler) {
   Opening* opening = opening_.get();
   opening->worker = std::thread([opening] {
     opening->opened = openDevice(opening->report);
+    // The music of the first scene is likely FFmpeg's to decode: its module
+    // loads here rather than when that music starts.
+    AudioDecoder::loadModule();
     // SDL keeps its error text per thread; a thread it did not make must free it.
     SDL_TLSCleanup();
     opening->done = true;
