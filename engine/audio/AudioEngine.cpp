@@ -19,6 +19,7 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 64;
 constexpr int kChunkFrames = 1024;  // about 23 ms at 44.1 kHz: low latency, no underruns
+constexpr int kSilentChunkFrames = 4096;
 
 std::unique_ptr<AudioEngine>& instance() {
   static std::unique_ptr<AudioEngine> engine;
@@ -166,7 +167,11 @@ namespace {
 
 bool openMixer() {
   const PcmFormat format;  // 44.1 kHz stereo S16, exactly: no changes allowed at open
-  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, kChunkFrames, nullptr, 0) == 0;
+  // Nobody hears the dummy driver's latency: it takes the mix in larger
+  // steps and so wakes its thread a quarter as often.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const int chunk = driver && SDL_strcmp(driver, "dummy") == 0 ? kSilentChunkFrames : kChunkFrames;
+  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, chunk, nullptr, 0) == 0;
 }
 
 }  // namespace
