@@ -179,6 +179,8 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         "  tap-node SELECTOR      tap the middle of the frontmost visible node that matches\n"
         "  wait-for node SELECTOR run frames until a visible node matches\n"
         "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"
+        "  wait-for answers       wait, in real time and running no frame, until every request\n"
+        "                         sent has its answer; then one frame runs their handlers\n"
         "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10)\n"
         "  advance [N]            N times: wait until the line has finished playing, tap the stage\n"
         "  choose TEXT            pick the open choice's option whose text contains TEXT\n"
