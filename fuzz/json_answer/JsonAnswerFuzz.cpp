@@ -24,6 +24,7 @@ struct Server {
     int port = 0;
 
     Server() {
+        http.set_tcp_nodelay(true);  // else each answer waits for a delayed acknowledgement
         http.Post(".*", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
             res.set_content(answer, "application/json");

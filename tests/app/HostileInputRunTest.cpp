@@ -22,6 +22,7 @@
 #include "app/RunEbrin.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
+#include "support/Gzip.h"
 #include "support/LoopbackServer.h"
 
 namespace ebrin::app {
@@ -64,6 +65,32 @@ std::string storedString(const std::string& dataDir, const std::string& key) {
     return value;
 }
 
+std::string littleEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+std::string bigEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+// Pictures whose few bytes declare gigabytes of pixels.
+std::string hugePng() {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(20000, 4) + bigEndian(20000, 4) +
+           std::string("\x08\x06\0\0\0", 5) + std::string(48 * 1024, '\0');
+}
+std::string hugeBmp() {
+    return "BM" + littleEndian(90, 4) + littleEndian(0, 4) + littleEndian(54, 4) + littleEndian(40, 4) +
+           littleEndian(30000, 4) + littleEndian(30000, 4) + littleEndian(1, 2) + littleEndian(32, 2) +
+           std::string(64, '\0');
+}
+std::string hugeWebp() {
+    return "RIFF" + littleEndian(32, 4) + "WEBPVP8X" + littleEndian(10, 4) + std::string(4, '\0') +
+           littleEndian(16382, 3) + littleEndian(16382, 3) + std::string(10, '\0');
+}
+
 void overwrite(const std::string& path, std::size_t offset, const std::string& bytes) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(static_cast<std::streamoff>(offset));
@@ -98,7 +125,8 @@ struct HostileCase {
     // Run on the data folder before the first run and before the restart.
     std::function<void(const std::string& dataDir)> beforeFirst = [](const std::string&) {};
     std::function<void(const std::string& dataDir)> beforeRestart = [](const std::string&) {};
-    // When set, the API server is one that answers every request with this body.
+    // When set, the API server is one that answers every request with this
+    // body; "gzip bomb" stands for 64 MB of zeros, compressed.
     std::string apiAnswer;
     // Checks the data folder after the restart.
     std::function<void(const std::string& dataDir)> afterRestart = [](const std::string&) {};
@@ -133,8 +161,11 @@ protected:
         const std::string& answer = GetParam().apiAnswer;
         if (answer.empty()) return out;
         if (!server_.joinable()) {
-            const auto reply = [answer](const httplib::Request&, httplib::Response& res) {
-                res.set_content(answer, "application/json");
+            const bool bomb = answer == "gzip bomb";
+            const std::string body = bomb ? ebrin::testing::gzippedZeros(64 << 20) : answer;
+            const auto reply = [body, bomb](const httplib::Request&, httplib::Response& res) {
+                if (bomb) res.set_header("Content-Encoding", "gzip");
+                res.set_content(body, bomb ? "application/octet-stream" : "application/json");
             };
             api_.Post(".*", reply);
             api_.Get(".*", reply);
@@ -216,6 +247,38 @@ const HostileCase kCases[] = {
         "<action name=\"huge\"><fade back=\"day\" duration=\"1e400\"/></action>"
         "</actions></definition>"}}},
      "ActionBuilder: fade duration=\"1e400\" is not a finite, positive time; taken as 0"},
+    {"PicturesThatDeclareGigabytes",
+     {{{"xml/scenario.xml",
+        novel("", "<layer object=\"huge\" x=\"568\" y=\"320\"/><act name=\"show\" object=\"huge\"/>")},
+       {"xml/definition.xml",
+        "<definition><objects><object name=\"huge\"><images><graphics keys=\"all\"><srcs>"
+        "<src>asset/image/huge.png</src><src>asset/image/huge.bmp</src><src>asset/image/huge.webp</src>"
+        "</srcs></graphics></images></object></objects>"
+        "<actions><action name=\"show\"><fade back=\"all\" duration=\"100\"/></action></actions></definition>"},
+       {"asset/image/huge.png", hugePng()},
+       {"asset/image/huge.bmp", hugeBmp()},
+       {"asset/image/huge.webp", hugeWebp()}}},
+     "a picture of 16383x16383 pixels is over the limit"},
+    // Scripts: a precompiled chunk with a patched instruction, finalizers that
+    // loop (at a collection, and one still held when the reader quits), a
+    // pattern that backtracks without end, strings past the memory cap.
+    {"AScriptThatLoadsAPatchedPrecompiledChunk",
+     {{{"xml/scenario.xml",
+        novel("<evaluate>local f = string.dump(function() return 1 end) local at = 31 "
+              "assert(load(f:sub(1, at - 1) .. '\\1\\192\\255\\255' .. f:sub(at + 4)))()</evaluate>")}}},
+     "attempt to load a binary chunk (mode is 't')"},
+    {"FinalizersThatLoop",
+     {{{"xml/scenario.xml",
+        novel("<evaluate>kept = setmetatable({}, {__gc = function() while true do end end}) "
+              "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()</evaluate>")}}},
+     "Lua: script stopped after 10000000 instructions"},
+    {"APatternThatBacktracksWithoutEnd",
+     {{{"xml/scenario.xml", novel("<evaluate>string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')</evaluate>")}}},
+     "Lua: script stopped after 10000000 instructions"},
+    {"AScriptThatBuildsFortyStringsOf50MB",
+     {{{"xml/scenario.xml",
+        novel("<evaluate>local t = {} for i = 1, 40 do t[i] = string.rep('x', 50 * 1024 * 1024) end</evaluate>")}}},
+     "Lua: script stopped at 67108864 bytes"},
     {"AChoiceWithoutOptions",
      {{{"xml/scenario.xml", novel("<select id=\"2\"/>", "")}}},
      "NovelScene: choice 2 of scenario 1 has no option; passed over"},
@@ -225,6 +288,12 @@ const HostileCase kCases[] = {
      [](const std::string&) {},
      [](const std::string&) {},
      "{\"result\": true, \"data\": [{\"id\": 1e999, \"scenario_id\": \"2\", \"body\": \"x\"}]}"},
+    {"ASmallCompressedAnswerThatUnpacksToMegabytes",
+     {{{"xml/scenario.xml", novel("")}}},
+     "/api/comment.php failed: the answer is larger than 8388608 bytes, the most a request takes",
+     [](const std::string&) {},
+     [](const std::string&) {},
+     "gzip bomb"},
     {"AMissingMusicFile",
      {{{"xml/scenario.xml", novel("", "<bgm src=\"asset/sound/bgm/missing.ogg\"/>")}}},
      "AudioEngine::playBGM: no music file \"asset/sound/bgm/missing.ogg\" in the package; the music stays as it was"},
