@@ -6,14 +6,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/SdlRenderer.h"
 #include "scene/NovelScene/SelectLayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace ebrin::app {
 
@@ -159,11 +162,19 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         frames(1);
     };
     // Runs frames until `ready` holds, at most for the timeout; whether it came to hold.
+    // Frames run far faster than a server answers: those run while a request
+    // is on its way do not count (the HTTP client's own time-outs end it), and
+    // they give the answer's threads the processor.
     auto waitUntil = [&](const auto& ready) {
         const int limit = framesFor(timeout);
-        for (int i = 0; i < limit && !director->isEnded(); ++i) {
+        for (int counted = 0; counted < limit && !director->isEnded();) {
             if (ready()) return true;
             device.frame();
+            if (engine::HttpClient::getInstance()->getPendingCount() == 0) {
+                ++counted;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         return ready();
     };
