@@ -215,8 +215,7 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "tap-node") {
             engine::Node* node = c.selector.findFrontmost(scene());
             if (node == nullptr) return fail(c, "no visible node matches " + c.selector.describe());
-            const engine::Rect box = screenBox(*node);
-            const Vec2 centre(box.getMidX(), box.getMidY());
+            const Vec2 centre = tapPoint(*node);
             const engine::Size frame = director->getWinSize();
             if (!engine::Rect(0, 0, frame.width, frame.height).containsPoint(centre))
                 return fail(c, std::string("the middle of the ") + node->getKind() + " that matches " +

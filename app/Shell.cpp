@@ -177,6 +177,7 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
         "  screenshot FILE | dump FILE | expect-log TEXT | quit\n"
         "  tap-node SELECTOR      tap the middle of the frontmost visible node that matches\n"
+        "                         (of the picture or text it shows, when its own box lies beside it)\n"
         "  wait-for node SELECTOR run frames until a visible node matches\n"
         "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"
         "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10;\n"
