@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <sys/stat.h>
 
 #ifndef EBRIN_DEFAULT_PACKAGE
@@ -316,6 +317,9 @@ int run(const Options& o) {
     BuildSettings::reset();
     if (!o.apiUrl.empty()) BuildSettings::setApiBaseUrl(o.apiUrl);
     server::EmbeddedServer embedded;
+    // Our own server opens its database while the window opens; nothing asks
+    // it anything before the application launches.
+    std::future<std::string> embeddedUrl;
     if (BuildSettings::apiBaseUrl().empty()) {
         server::EmbeddedServer::Options so;
         so.database = o.dataDir + "/server.db";
@@ -324,15 +328,7 @@ int run(const Options& o) {
         so.projectId = BuildSettings::projectId();
         so.log = [](const std::string& line) { logDebug("server: %s", line.c_str()); };
         so.warn = [](const std::string& line) { logWarning("server: %s", line.c_str()); };
-        try {
-            BuildSettings::setApiBaseUrl(embedded.start(so));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "ebrin: cannot start the embedded API server: %s\n", e.what());
-            return 1;
-        }
-        log("API server: %s (embedded)", BuildSettings::apiBaseUrl().c_str());
-    } else {
-        log("API server: %s", BuildSettings::apiBaseUrl().c_str());
+        embeddedUrl = std::async(std::launch::async, [&embedded, so] { return embedded.start(so); });
     }
 
     RenderOptions ro;
@@ -345,6 +341,17 @@ int run(const Options& o) {
     if (!renderer) {
         std::fprintf(stderr, "ebrin: %s\n", error.c_str());
         return 1;
+    }
+    if (embeddedUrl.valid()) {
+        try {
+            BuildSettings::setApiBaseUrl(embeddedUrl.get());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ebrin: cannot start the embedded API server: %s\n", e.what());
+            return 1;
+        }
+        log("API server: %s (embedded)", BuildSettings::apiBaseUrl().c_str());
+    } else {
+        log("API server: %s", BuildSettings::apiBaseUrl().c_str());
     }
 
 #if defined(EBRIN_PLATFORM_DESKTOP)
@@ -396,6 +403,11 @@ int run(const Options& o) {
                 return 1;
             }
         }
+        // In a window the sound device opens beside the first frames (without a
+        // sound card SDL takes up to a tenth of a second to give up on ALSA).
+        // Scripted runs open it at first use, so that every run sounds the same.
+        if (!o.headless && !virtualTime) engine::AudioEngine::openInBackground(*director->getScheduler());
+
         ReaderApplication app(o);
         Device device;
         if (!app.applicationDidFinishLaunching()) {

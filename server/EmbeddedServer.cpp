@@ -23,10 +23,14 @@ std::string EmbeddedServer::start(const Options& options) {
     settings.port = options.port;
     settings.projectId = options.projectId;
     settings.log = options.log;
-    // One reader on this machine: a few threads are plenty, and idle
-    // connections need not be kept long (reconnecting over loopback costs
-    // nothing).
-    settings.threads = 4;
+    // One reader on this machine, whose requests go out one after another
+    // on one connection: one request thread serves it, a second keeps a page
+    // opened in the browser from holding it up. A few connections are all
+    // such clients open, and idle ones need not be kept long (reconnecting
+    // over loopback costs nothing).
+    settings.threads = 2;
+    settings.maxConnections = 32;
+    settings.maxConnectionsPerClient = 32;
     settings.keepAliveTimeoutSeconds = 1;
     std::unique_ptr<ApiServer> server;
     try {
