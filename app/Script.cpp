@@ -11,10 +11,12 @@
 #include "scene/NovelScene/SelectLayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace ebrin::app {
 
@@ -161,11 +163,19 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         frames(1);
     };
     // Runs frames until `ready` holds, at most for the timeout; whether it came to hold.
+    // Frames run far faster than a server answers: those run while a request
+    // is on its way do not count (the HTTP client's own time-outs end it), and
+    // they give the answer's threads the processor.
     auto waitUntil = [&](const auto& ready) {
         const int limit = framesFor(timeout);
-        for (int i = 0; i < limit && !director->isEnded(); ++i) {
+        for (int counted = 0; counted < limit && !director->isEnded();) {
             if (ready()) return true;
             device.frame();
+            if (engine::HttpClient::getInstance()->getPendingCount() == 0) {
+                ++counted;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         return ready();
     };
@@ -206,8 +216,7 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "tap-node") {
             engine::Node* node = c.selector.findFrontmost(scene());
             if (node == nullptr) return fail(c, "no visible node matches " + c.selector.describe());
-            const engine::Rect box = screenBox(*node);
-            const Vec2 centre(box.getMidX(), box.getMidY());
+            const Vec2 centre = tapPoint(*node);
             const engine::Size frame = director->getWinSize();
             if (!engine::Rect(0, 0, frame.width, frame.height).containsPoint(centre))
                 return fail(c, std::string("the middle of the ") + node->getKind() + " that matches " +

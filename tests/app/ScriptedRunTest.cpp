@@ -184,6 +184,28 @@ TEST_F(ScriptedRunTest, WaitingForTheAnswersKeepsASlowServerFromChangingWhatTheT
     EXPECT_NE(readFile(folder.file("decided.txt")).find("RouletteLayer"), std::string::npos);
 }
 
+// Frames run far faster than 60 a second: a server that takes longer to
+// answer than the frames of a timeout take to run must not make a wait run out.
+TEST_F(ScriptedRunTest, AWaitDoesNotRunOutWhileAnAnswerIsOnItsWay) {
+    httplib::Server slow;
+    const auto answerLate = [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        response.set_content(R"({"result": true, "data": [], "note": "a slow answer"})", "application/json");
+    };
+    slow.Get(".*", answerLate);
+    slow.Post(".*", answerLate);
+    const int port = slow.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { slow.listen_after_bind(); });
+    std::vector<std::string> args = kTestNovel;
+    args.back() = "http://127.0.0.1:" + std::to_string(port);
+    ::testing::internal::CaptureStderr();
+    const int status = play("timeout 0.1\nwait-for log a slow answer\n", args);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ebrin::testing::stopLoopbackServer(slow, serving);
+    EXPECT_EQ(status, 0) << err;
+}
+
 TEST_F(ScriptedRunTest, FramesKeepTheRequestedSize) {
     ASSERT_EQ(play("dump tree.txt\n", {"--dev-menu", "--size", "1024x768"}), 0);
     EXPECT_NE(readFile(folder.file("tree.txt")).find("DevMenuScene tag=-1 z=0 pos=(0, 0) scale=(1, 1) visible=1 opacity=255 box=(0, 0, 1024, 768)"),
