@@ -85,6 +85,8 @@ bool SelectLayer::init() {
   heading->setPosition(engine::Vec2(size.width / 2, size.height - 30));
   addChild(heading, 2);
 
+  // A reader with a mouse sees which option a click would pick.
+  menu->setHoverEnabled(true);
   addChild(menu, 3);
   setOpacity(0);
   return true;
