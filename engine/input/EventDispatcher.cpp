@@ -145,12 +145,12 @@ bool EventDispatcher::isLive(const EventListener* listener) {
     return listener->registered_ && listener->enabled_ && listener->node_ && listener->node_->isRunning();
 }
 
-void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location, PointerKind kind) {
     if (!touchEnabled_ || active_) return;
     // Input may start what only draw steps advance (a glide after a flick).
     Director::markFrameDirty();
     active_ = std::make_unique<ActiveTouch>();
-    active_->touch = RefPtr<Touch>(new Touch(id, location));
+    active_->touch = RefPtr<Touch>(new Touch(id, location, kind));
     active_->touch->release();  // the RefPtr holds the only reference
     RefPtr<Touch> touch = active_->touch;
 

@@ -55,7 +55,7 @@ public:
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
 
-    void dispatchTouchBegan(int id, const Vec2& location);
+    void dispatchTouchBegan(int id, const Vec2& location, PointerKind kind = PointerKind::Finger);
     void dispatchTouchMoved(int id, const Vec2& location);
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);

@@ -6,6 +6,7 @@
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
+#include "scene/NovelScene/ReadLines.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TimeLine.h"
@@ -17,6 +18,7 @@ void destroyCoreSingletons() {
   ScenarioLuaEngine::destroyInstance();
   TimeLine::destroyInstance();
   Album::destroyInstance();
+  ReadLines::destroyInstance();
   CommentManager::destroyInstance();
   DefinitionDataManager::destroyInstance();
   AudioEngine::destroyInstance();
