@@ -348,6 +348,10 @@ int run(const Options& o) {
         log("API server: %s", BuildSettings::apiBaseUrl().c_str());
     }
 
+    // Nobody listens to a headless run: the sound goes to SDL's silent
+    // driver, unless the environment names one.
+    if (o.headless && std::getenv("SDL_AUDIODRIVER") == nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+
     RenderOptions ro;
     ro.width = o.width;
     ro.height = o.height;

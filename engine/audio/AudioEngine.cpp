@@ -1,5 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
+#include "engine/audio/SoundLibraryMessages.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -106,18 +108,25 @@ bool AudioEngine::openDevice() {
 
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
   format_ = PcmFormat{};  // 44.1 kHz stereo S16, exactly: no changes allowed at open
-  if (tryOpen()) {
+  // The sound library's own complaints while the device opens, as one line.
+  SoundLibraryMessages libraryMessages;
+  const bool opened = tryOpen();
+  libraryMessages.stop();
+  const std::string complaints = libraryMessages.summary();
+  if (opened) {
     log("audio: %s at %d Hz", SDL_GetCurrentAudioDriver(), format_.sampleRate);
+    if (!complaints.empty()) logWarning("audio: while opening the device %s", complaints.c_str());
     return true;
   }
   // A machine without a sound device still runs the reader: the dummy driver
   // consumes the mix in real time, so music still starts, ends and loops.
-  logWarning("audio: no sound device (%s); continuing without sound", Mix_GetError());
+  logWarning("audio: no sound device (%s); continuing without sound%s%s", Mix_GetError(),
+             complaints.empty() ? "" : "; ", complaints.c_str());
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const bool opened = tryOpen();
+  const bool openedDummy = tryOpen();
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (!opened) logError("audio: cannot open even the dummy driver: %s", Mix_GetError());
-  return opened;
+  if (!openedDummy) logError("audio: cannot open even the dummy driver: %s", Mix_GetError());
+  return openedDummy;
 }
 
 // --- music ---

@@ -43,7 +43,8 @@ std::string settingsValue(const std::string& dataDir, const std::string& key) {
 TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
     const std::string dir = prepareRun("reading", {"read_to_ending.script"});
     engine::testing::TemporaryFolder data;
-    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt");
+    // The choices' options and the scripts' calls are traces of the debug level.
+    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt", {"--log-level", "debug"});
     ASSERT_TRUE(ebrin.spawned());
     ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
     const std::string log = ebrin.log();

@@ -267,7 +267,7 @@ void AllCommentLayer::setInputEnabled(bool enabled) {
 }
 
 void AllCommentLayer::onTouchSendButton() {
-  engine::log("SendButton Pressed");
+  engine::logDebug("SendButton Pressed");
   if (posting_) {
     return;
   }

@@ -232,7 +232,7 @@ Slider* CommonMenu::createNode(engine::Node* parent) {
         LinearLayer* layout = LinearLayer::create(items, LinearLayer::Orientation::Vertical);
         const engine::Size size = layout->getContentSize();
         const float scale = panelWidth / size.width;
-        engine::log("%f", scale);
+        engine::logDebug("%f", scale);
         layout->setScale(scale);
         layout->setContentSize(engine::Size(size.width * scale, size.height * scale));
         layout->setAnchorPoint(engine::Vec2(0, 0));

@@ -212,7 +212,7 @@ void NovelScene::setTextSpeed(engine::Ref*) {
     return;
   }
   const float interval = autoModeInterval(speed);
-  engine::log("Text Speed: %f", interval);
+  engine::logDebug("Text Speed: %f", interval);
   schedule([this](float dt) { scheduleFunc(dt); }, interval, kAutoModeTimer);
 }
 
@@ -285,7 +285,7 @@ void NovelScene::showWord(tinyxml2::XMLElement* word) {
         actions.push_back(action);
       }
     } else {
-      engine::log("%s", node->Value());
+      engine::logDebug("%s", node->Value());
     }
   }
   // The sequence runs on this scene, so it cannot outlive it.

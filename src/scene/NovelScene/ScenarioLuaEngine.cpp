@@ -131,7 +131,7 @@ int ScenarioLuaEngine::luaSetLove(lua_State* L) {
   if (!isNumber) luaL_error(L, "setLove: the love value must be a number, got %s", luaL_typename(L, -1));
   const std::int32_t value = truncateToInt32(number);
   self.loves_[name] = value;
-  engine::log("Lua: setLove(\"%s\", %d) is called", name.c_str(), value);
+  engine::logDebug("Lua: setLove(\"%s\", %d) is called", name.c_str(), value);
   return 0;
 }
 
@@ -139,7 +139,7 @@ int ScenarioLuaEngine::luaGetLove(lua_State* L) {
   ScenarioLuaEngine& self = from(L);
   const std::string name = characterName(L, -1, "getLove");
   const std::int32_t value = self.loves_[name];
-  engine::log("Lua: getLove(\"%s\"), ret = %d is called", name.c_str(), value);
+  engine::logDebug("Lua: getLove(\"%s\"), ret = %d is called", name.c_str(), value);
   lua_pushnumber(L, value);
   return 1;
 }
@@ -152,7 +152,7 @@ int ScenarioLuaEngine::luaJump(lua_State* L) {
   self.jumpScenario_ = scenario;
   self.jumpWord_ = word;
   self.jumped_ = true;
-  engine::log("Lua: jump(%d) is called", scenario);
+  engine::logDebug("Lua: jump(%d) is called", scenario);
   return 0;
 }
 

@@ -109,7 +109,7 @@ void SelectLayer::setOptions(tinyxml2::XMLElement* select, Done done) {
   for (tinyxml2::XMLElement* option = select->FirstChildElement("option"); option != nullptr;
        option = option->NextSiblingElement("option")) {
     const char* text = option->GetText();
-    engine::log("option: %s", text != nullptr ? text : "");
+    engine::logDebug("option: %s", text != nullptr ? text : "");
     std::function<void()> action = optionAction(*option, done);
 
     engine::Label* label = engine::Label::createWithSystemFont(
