@@ -128,6 +128,14 @@ void AllCommentLayer::close() {
   removeFromParent();
 }
 
+bool AllCommentLayer::dismiss() {
+  if (!closeButton_->isEnabled()) {
+    return false;
+  }
+  close();
+  return true;
+}
+
 // --- Table ---------------------------------------------------------------------
 
 std::size_t AllCommentLayer::numberOfCells(engine::TableView*) { return getCommentsInUse()->count() + 1; }

@@ -168,10 +168,11 @@ class NovelScene : public engine::Scene,
   bool isLineEntering() const { return entering; }
   // Shows the rest of the line at once: every action of its entrance runs to its end.
   void completeLine();
-  // Back to the item shown before the one on screen (at most Rollback::kSteps
-  // in a row): its snapshot is restored (stage, music, love values, place),
-  // a choice can be chosen again, and the resume snapshot follows. False
-  // when there is nothing to go back to or the scene is frozen.
+  // Back to the line shown before the one on screen (as far as
+  // Rollback::kSteps items back): its snapshot is restored (stage, music,
+  // love values, place) and the resume snapshot follows. A choice on the way
+  // is passed, and shows again to be chosen anew. False when there is
+  // nothing to go back to or the scene is frozen.
   bool rollBack();
   const Rollback& getRollback() const { return rollback; }
   // Skipping: while held (Ctrl) or switched on (the menu), read lines go by

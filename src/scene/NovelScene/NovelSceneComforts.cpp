@@ -142,8 +142,16 @@ bool NovelScene::rollBack() {
   if (frozen || !rollback.canGoBack()) {
     return false;
   }
+  // Back to the line before; a choice on the way is passed (advancing from
+  // that line shows it again, to be chosen anew).
   Rollback::Step left;
-  const Rollback::Step back = *rollback.goBack(&left);
+  const Rollback::Step* target = rollback.goBack(&left);
+  int linesLeft = int(left.line);
+  while (!target->line && rollback.canGoBack()) {
+    target = rollback.goBack(&left);
+    linesLeft += int(left.line);
+  }
+  const Rollback::Step back = *target;
   stopSkipMode("going back");
   // What the item on screen was doing stops where it is.
   stopAllActionsByTag(kLineActionTag);
@@ -159,9 +167,9 @@ bool NovelScene::rollBack() {
     ending = nullptr;
     setTouchEnabled(true);
   }
-  // The line left and the one restored leave the backlog; the restored one
+  // The lines left and the one restored leave the backlog; the restored one
   // joins it again as it shows.
-  for (int drop = int(left.line) + int(back.line); drop > 0 && !history.empty(); --drop) {
+  for (int drop = linesLeft + int(back.line); drop > 0 && !history.empty(); --drop) {
     history.pop_back();
   }
   setState(back.snapshot);

@@ -83,9 +83,11 @@ void ReadLines::load() {
   }
   for (const tinyxml2::XMLElement* element = document.FirstChildElement("read"); element != nullptr;
        element = element->NextSiblingElement("read")) {
-    const int first = element->IntAttribute("from", 0);
-    const int last = element->IntAttribute("to", first - 1);
-    if (first <= last) addRun(element->IntAttribute("s", 0), first, last);
+    int first = 0, last = 0;
+    if (element->QueryIntAttribute("from", &first) != tinyxml2::XML_SUCCESS ||
+        element->QueryIntAttribute("to", &last) != tinyxml2::XML_SUCCESS || first > last)
+      continue;
+    addRun(element->IntAttribute("s", 0), first, last);
   }
 }
 
