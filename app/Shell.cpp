@@ -365,6 +365,11 @@ int run(const Options& o) {
         std::fprintf(stderr, "ebrin: %s\n", error.c_str());
         return 1;
     }
+    if (SDL_Window* window = renderer->window()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        logDebug("window: \"%s\" %dx%d", SDL_GetWindowTitle(window), w, h);
+    }
 
 #if defined(EBRIN_PLATFORM_DESKTOP)
     // A headless or scripted run has nobody to show a page to: it names the page

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::shownLine;
 using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/menu";
@@ -38,15 +39,6 @@ std::vector<std::string> childKinds(const std::string& dump, const std::string& 
     return kinds;
 }
 
-// The text the text window shows in a dump.
-std::string shownLine(const std::string& dump) {
-    const std::string window = subtree(dump, "WordLayer");
-    const std::regex text("text=\"([^\"]+)\"");
-    std::string last;
-    for (auto it = std::sregex_iterator(window.begin(), window.end(), text); it != std::sregex_iterator(); ++it)
-        last = (*it)[1];
-    return last;
-}
 
 class MenuRun : public ::testing::Test, protected testing::RunEbrin {
 protected:
