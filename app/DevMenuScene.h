@@ -1,17 +1,15 @@
 #pragma once
 // The developer's scene-selection menu: one button per registered scene.
-// A scene that is not built yet is listed as such, and tapping it says so on
-// screen instead of opening it.
+// A scene opens over the menu, so a scene that closes itself (the picture
+// viewer's tap) comes back to it. Main thread.
 
-#include "engine/core/Scene.h"
+#include <string>
 
-namespace engine {
-class Label;
-}
+#include "app/DevPanel.h"
 
 namespace ebrin::app {
 
-class DevMenuScene : public engine::Scene {
+class DevMenuScene : public DevPanel {
 public:
     static DevMenuScene* create();
     bool init() override;
@@ -19,9 +17,6 @@ public:
 
     // Opens the scene of a registry name (what a tap on its button does).
     void open(const std::string& name);
-
-private:
-    engine::Label* status_ = nullptr;
 };
 
 }  // namespace ebrin::app

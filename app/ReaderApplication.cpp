@@ -27,18 +27,16 @@ bool ReaderApplication::applicationDidFinishLaunching() {
             logError("no scene named \"%s\"", options_.scene.c_str());
             return false;
         }
-        first = entry->factory ? entry->factory() : nullptr;
+        first = entry->factory();
         if (!first) {
-            logError("scene \"%s\" is not built yet", options_.scene.c_str());
+            logError("scene \"%s\" could not be opened", options_.scene.c_str());
             return false;
         }
-    } else if (!options_.devMenu) {
-        // The title screen opens the novel when there is one; without it the
-        // reader goes straight to the story.
+    } else if (options_.devMenu) {
+        first = DevMenuScene::create();
+    } else {
         first = SceneRegistry::getInstance().create("title");
-        if (!first) first = SceneRegistry::getInstance().create("novel");
     }
-    if (!first) first = DevMenuScene::create();
     if (!first) return false;
     director->runWithScene(first);
     for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) logDebug("%s", path.c_str());

@@ -1,6 +1,9 @@
 #include "app/SceneRegistry.h"
 
+#include "app/WebViewTestScene.h"
+#include "scene/AlbumImageScene/AlbumImageScene.h"
 #include "scene/NovelScene/NovelScene.h"
+#include "scene/SplashScene/SplashScene.h"
 
 namespace ebrin::app {
 
@@ -12,10 +15,10 @@ SceneRegistry& SceneRegistry::getInstance() {
 SceneRegistry::SceneRegistry() {
     // The scenes the developer menu always lists, in its order.
     entries_ = {
-        {"title", "Title screen", nullptr},
+        {"title", "Title screen", [] { return SplashScene::scene(); }},
         {"novel", "Reading scene", [] { return ebrin::NovelScene::create(); }},
-        {"album", "Picture viewer", nullptr},
-        {"webview", "Web view test", nullptr},
+        {"album", "Picture viewer", [] { return ebrin::AlbumImageScene::sceneOfFirstUnlocked(); }},
+        {"webview", "Web view test", [] { return WebViewTestScene::create(); }},
     };
 }
 
@@ -39,7 +42,7 @@ const SceneEntry* SceneRegistry::find(const std::string& name) const {
 
 engine::Scene* SceneRegistry::create(const std::string& name) const {
     const SceneEntry* entry = find(name);
-    return entry && entry->factory ? entry->factory() : nullptr;
+    return entry ? entry->factory() : nullptr;
 }
 
 }  // namespace ebrin::app

@@ -1,7 +1,6 @@
 #pragma once
 // The scenes `ebrin` can open by name (--scene NAME and the developer menu).
-// Each part of the reader registers its scene here when it exists; a name
-// that is listed without a factory is shown as not built yet.
+// Main thread; the registry lives for the process.
 
 #include "engine/core/Scene.h"
 
@@ -14,7 +13,7 @@ namespace ebrin::app {
 struct SceneEntry {
     std::string name;     // "title", "novel", …
     std::string caption;  // shown in the developer menu
-    std::function<engine::Scene*()> factory;  // empty: not built yet
+    std::function<engine::Scene*()> factory;  // nullptr when the scene cannot be made now
 };
 
 class SceneRegistry {
@@ -25,7 +24,7 @@ public:
     void add(const std::string& name, const std::string& caption, std::function<engine::Scene*()> factory);
     const SceneEntry* find(const std::string& name) const;
     const std::vector<SceneEntry>& entries() const { return entries_; }
-    // The scene of a name, or nullptr when it is unknown or not built yet.
+    // The scene of a name, or nullptr when it is unknown or cannot be made now.
     engine::Scene* create(const std::string& name) const;
 
 private:

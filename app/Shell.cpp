@@ -5,6 +5,8 @@
 #include "app/Script.h"
 #include "app/SdlKeys.h"
 #include "app/WindowPlacement.h"
+#include "app/coverage/Coverage.h"
+#include "app/coverage/RouteRecorder.h"
 #include "app/lint/Lint.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -23,10 +25,12 @@
 #include "io/Babel.h"
 #include "io/BuildSettings.h"
 #include "io/Lang.h"
+#include "io/SettingsKeys.h"
 #if defined(EBRIN_PLATFORM_DESKTOP)
 #include "platform/desktop/DesktopPlatform.h"
 #endif
 #include "scene/Singletons.h"
+#include "scene/SplashScene/RouletteLayer.h"
 #include "server/EmbeddedServer.h"
 
 #include <CLI/CLI.hpp>
@@ -35,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <sys/stat.h>
 
 #ifndef EBRIN_DEFAULT_PACKAGE
@@ -208,7 +213,7 @@ std::string defaultDataDir() {
 }
 
 int parseOptions(int argc, const char* const* argv, Options& o) {
-    CLI::App cli{"Ebrin, a visual-novel reader"};
+    CLI::App cli{"Ebrin, a visual-novel reader: the novel opens on its title screen"};
     cli.footer(
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
         "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
@@ -235,12 +240,19 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--size", size, "Frame size in points, WxH (e.g. 1024x768, 960x640)")->capture_default_str();
     cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen (the frame keeps its size, letterboxed)");
     cli.add_flag("--headless", o.headless, "No window: draw offscreen with the software renderer");
-    cli.add_option("--script", o.script, "Play a script on the virtual clock, then exit")->check(CLI::ExistingFile);
+    auto* scriptOption =
+        cli.add_option("--script", o.script, "Play a script on the virtual clock, then exit")->check(CLI::ExistingFile);
+    cli.add_option("--coverage", o.coverage, "Write the lines and options the scripted run reaches to FILE (JSON)")
+        ->needs(scriptOption);
     cli.add_option("--lang", o.lang, "Starting language")->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
     cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or none")->capture_default_str();
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
-    cli.add_option("--scene", o.scene, "Start in a registered scene (title, novel, album, webview)");
+    cli.add_option("--scene", o.scene, "Start in a registered scene instead of the title screen (title, novel, album, webview)");
     cli.add_flag("--dev-menu", o.devMenu, "Start on the developer's scene menu");
+    cli.add_option("--roulette-start", o.rouletteStart,
+                   "Start the login roulette's spin at segment N instead of at random, so that its "
+                   "payout is known (for scripted runs)")
+        ->check(CLI::Range(0, 11));
 
     CLI::App* lint = cli.add_subcommand(
         "lint", "Check a package without a window: file:line: error|warning: message; status 1 on an error");
@@ -253,10 +265,22 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
                            ->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
     lint->add_flag("--all-langs", everyLang, "Check every language")->excludes(langOption);
     lint->add_option("--format", lintFormat, "text or json")->capture_default_str()->check(CLI::IsMember({"text", "json"}));
+    CLI::App* coverage = cli.add_subcommand(
+        "coverage", "Merge the --coverage files of runs; print the lines and options reached, per scenario");
+    coverage->footer("");
+    coverage->add_option("files", o.routeFiles, "Route files of runs")->required()->check(CLI::ExistingFile);
+    auto* coveragePackage = coverage->add_option("--package", o.packageDir,
+                                                 "The novel package (default: the one the runs name)")
+                                ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (coverage->parsed()) {
+        o.tool = "coverage";
+        o.packageGiven = coveragePackage->count() > 0;
+        return -1;
     }
     if (lint->parsed()) {
         o.tool = "lint";
@@ -314,12 +338,15 @@ int run(const Options& o) {
         return 1;
     }
     // The settings of this data folder, also when an earlier run in this process used another.
-    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db")) {
+    // A broken store is moved aside; what it still holds is copied over, the
+    // per-install secret and the saved place before the rest.
+    if (!SettingsStore::getInstance()->open(o.dataDir + "/settings.db", {keys::kSecretKey, keys::kAutoSave})) {
         std::fprintf(stderr, "ebrin: cannot open the settings in %s\n", o.dataDir.c_str());
         return 1;
     }
     // The codes --lang accepts are the languages' locale codes ("zh-CN", …).
     if (Lang lang; langOfLocaleCode(o.lang, &lang)) Babel::getInstance()->setLanguage(lang);
+    RouletteLayer::fixStartIndex(o.rouletteStart);
     FontLibrary& fonts = FontLibrary::getInstance();
     if (isDirectory(o.packageDir + "/fonts")) fonts.addFontDirectory(o.packageDir + "/fonts");
     fonts.setLanguage(langToLocale(Babel::getInstance()->getCurrentLanguage()));
@@ -330,6 +357,9 @@ int run(const Options& o) {
     BuildSettings::reset();
     if (!o.apiUrl.empty()) BuildSettings::setApiBaseUrl(o.apiUrl);
     server::EmbeddedServer embedded;
+    // Our own server opens its database while the window opens; nothing asks
+    // it anything before the application launches.
+    std::future<std::string> embeddedUrl;
     if (BuildSettings::apiBaseUrl().empty()) {
         server::EmbeddedServer::Options so;
         so.database = o.dataDir + "/server.db";
@@ -337,15 +367,8 @@ int run(const Options& o) {
         so.seedFile = o.packageDir + "/seed.json";
         so.projectId = BuildSettings::projectId();
         so.log = [](const std::string& line) { logDebug("server: %s", line.c_str()); };
-        try {
-            BuildSettings::setApiBaseUrl(embedded.start(so));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "ebrin: cannot start the embedded API server: %s\n", e.what());
-            return 1;
-        }
-        log("API server: %s (embedded)", BuildSettings::apiBaseUrl().c_str());
-    } else {
-        log("API server: %s", BuildSettings::apiBaseUrl().c_str());
+        so.warn = [](const std::string& line) { logWarning("server: %s", line.c_str()); };
+        embeddedUrl = std::async(std::launch::async, [&embedded, so] { return embedded.start(so); });
     }
 
     // Nobody listens to a headless run: the sound goes to SDL's silent
@@ -369,6 +392,17 @@ int run(const Options& o) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
         logDebug("window: \"%s\" %dx%d", SDL_GetWindowTitle(window), w, h);
+    }
+    if (embeddedUrl.valid()) {
+        try {
+            BuildSettings::setApiBaseUrl(embeddedUrl.get());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ebrin: cannot start the embedded API server: %s\n", e.what());
+            return 1;
+        }
+        log("API server: %s (embedded)", BuildSettings::apiBaseUrl().c_str());
+    } else {
+        log("API server: %s", BuildSettings::apiBaseUrl().c_str());
     }
 
 #if defined(EBRIN_PLATFORM_DESKTOP)
@@ -410,6 +444,20 @@ int run(const Options& o) {
             director->setClock(std::make_unique<VirtualClock>());
         else
             director->setClock(std::make_unique<RealClock>());
+
+        // Before the first scene: its first line is part of the route.
+        std::unique_ptr<coverage::RouteRecorder> route;
+        if (!o.coverage.empty()) {
+            route = std::make_unique<coverage::RouteRecorder>(o.coverage, o.packageDir);
+            if (!route->write()) {
+                std::fprintf(stderr, "ebrin: cannot write the coverage file %s\n", o.coverage.c_str());
+                return 1;
+            }
+        }
+        // In a window the sound device opens beside the first frames (without a
+        // sound card SDL takes up to a tenth of a second to give up on ALSA).
+        // Scripted runs open it at first use, so that every run sounds the same.
+        if (!o.headless && !virtualTime) engine::AudioEngine::openInBackground(*director->getScheduler());
 
         ReaderApplication app(o);
         Device device;
@@ -458,6 +506,9 @@ int main(int argc, const char* const* argv) {
         const int stop = parseOptions(argc, argv, options);
         if (stop >= 0) return stop;
         if (options.tool == "lint") return lint::run({options.packageDir, options.lintLangs, options.lintJson});
+        if (options.tool == "coverage")
+            return coverage::run({options.routeFiles, options.packageGiven ? options.packageDir : "",
+                                  options.packageDir});
         return run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ebrin: %s\n", e.what());

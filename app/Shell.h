@@ -23,11 +23,15 @@ struct Options {
     std::string logFile;
     std::string scene;       // a registered scene to start in
     bool devMenu = false;
+    int rouletteStart = -1;  // 0..11: the login roulette's spin starts there; else at random
+    std::string coverage;    // the route file of a scripted run
 
-    // A writer's tool to run instead of the reader: "lint" (empty: read).
+    // A writer's tool to run instead of the reader: "lint" or "coverage" (empty: read).
     std::string tool;
     std::vector<std::string> lintLangs;  // locale codes
     bool lintJson = false;
+    std::vector<std::string> routeFiles;  // coverage: the runs to merge
+    bool packageGiven = false;            // coverage: --package named one
 };
 
 // The data folder when none is given: $XDG_DATA_HOME/ebrin, else ~/.local/share/ebrin.

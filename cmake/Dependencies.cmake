@@ -42,6 +42,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
 if(EBRIN_TESTS)
   find_package(GTest REQUIRED)
+  # The HTTP client's tests compress answers themselves.
+  find_package(ZLIB REQUIRED)
 endif()
 if(EBRIN_BENCHMARKS)
   find_package(benchmark REQUIRED)

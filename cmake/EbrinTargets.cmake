@@ -2,7 +2,10 @@
 # folder so adding a file needs no edit here.
 
 function(ebrin_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(EBRIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # ebrin_library(NAME DIRS dir... [FILES file...] [DEPS target...] [DEFINES def...] [EXCLUDE regex] [INCLUDE_ROOT dir])

@@ -1,6 +1,7 @@
 #include "server/EmbeddedServer.h"
 
 #include "server/ApiServer.h"
+#include "server/SqliteDatabase.h"
 
 #include <stdexcept>
 
@@ -22,12 +23,25 @@ std::string EmbeddedServer::start(const Options& options) {
     settings.port = options.port;
     settings.projectId = options.projectId;
     settings.log = options.log;
-    // One reader on this machine: a few threads are plenty, and idle
-    // connections need not be kept long (reconnecting over loopback costs
-    // nothing).
-    settings.threads = 4;
+    // One reader on this machine, whose requests go out one after another
+    // on one connection: one request thread serves it, a second keeps a page
+    // opened in the browser from holding it up. A few connections are all
+    // such clients open, and idle ones need not be kept long (reconnecting
+    // over loopback costs nothing).
+    settings.threads = 2;
+    settings.maxConnections = 32;
+    settings.maxConnectionsPerClient = 32;
     settings.keepAliveTimeoutSeconds = 1;
-    auto server = std::make_unique<ApiServer>(std::move(settings));
+    std::unique_ptr<ApiServer> server;
+    try {
+        server = std::make_unique<ApiServer>(settings);
+    } catch (const BrokenDatabase& broken) {
+        const std::filesystem::path aside = SqliteDatabase::moveAside(options.database);
+        if (options.warn) {
+            options.warn(std::string(broken.what()) + "; moved it to " + aside.string() + " and started a new one");
+        }
+        server = std::make_unique<ApiServer>(std::move(settings));
+    }
     std::string url = server->start();
     server_ = std::move(server);
     return url;

@@ -37,6 +37,8 @@ public:
         std::string projectId = "36";
         // Access-log lines and diagnostics; empty: silent.
         std::function<void(const std::string&)> log;
+        // What the host's user should hear of: a broken database replaced.
+        std::function<void(const std::string&)> warn;
     };
 
     EmbeddedServer();
@@ -44,9 +46,12 @@ public:
     EmbeddedServer& operator=(const EmbeddedServer&) = delete;
     ~EmbeddedServer();
 
-    // Opens the database and starts serving; returns the base URL. Throws
-    // std::runtime_error with a readable message when the database cannot
-    // be opened, the seed cannot be read or the address cannot be bound.
+    // Opens the database and starts serving; returns the base URL. A file
+    // that is not a database or a broken one is moved aside (with a warning)
+    // and a fresh database, seeded, takes its place: the host has nobody to
+    // mend it. Throws std::runtime_error with a readable message when the
+    // database cannot be opened, the seed cannot be read or the address
+    // cannot be bound.
     std::string start(const Options& options);
 
     // Finishes the requests in flight (idle connections are closed at

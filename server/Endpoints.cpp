@@ -75,6 +75,18 @@ const std::string& token(const Form& form, const std::string& key) {
     return value;
 }
 
+// The secret of a reader who acts under a name of its own: posting,
+// reporting, registering a name. An install that could not make a key sends
+// an empty one; it may read, but it is nobody the server could answer for.
+const std::string& readerSecret(const Form& form) {
+    const std::optional<std::string> secret = form.find("secret");
+    if (secret && secret->empty()) {
+        throw Refusal(403, "this install has no key (an empty \"secret\"): it may read, but not post, report or "
+                           "register a name");
+    }
+    return form.text("secret", kSecretBytes);
+}
+
 std::string statusText(int status) {
     switch (status) {
         case 400: return "bad request";
@@ -190,7 +202,12 @@ void Endpoints::start(const HttpRequest& http, const Form& form, HttpResponse& r
     checkProject(form);
     StartRequest request;
     request.client = http.client;
-    request.secret = form.text("secret", kSecretBytes);
+    // An empty secret starts an anonymous reader: nothing is kept or handed out for it.
+    const std::optional<std::string> secret = form.find("secret");
+    const bool anonymous = secret && secret->empty();
+    if (!anonymous) {
+        request.secret = form.text("secret", kSecretBytes);
+    }
     request.kind = token(form, "kind");
     request.language = token(form, "language");
     request.version = form.text("version", kTokenBytes);
@@ -200,7 +217,7 @@ void Endpoints::start(const HttpRequest& http, const Form& form, HttpResponse& r
     request.presentId = form.integer("present_id", -kMaxPresentId, kMaxPresentId);
     request.mustUpdate = versionLess(request.version, settings_.minimumVersion);
 
-    const StartAnswer started = store_.start(request);
+    const StartAnswer started = anonymous ? StartAnswer() : store_.start(request);
     const std::int64_t unixtime = store_.nowMs() / 1000;
     if (request.mustUpdate) {
         answer(response, {{"update", true}, {"store", settings_.storeUrl}, {"unixtime", unixtime}});
@@ -217,7 +234,7 @@ void Endpoints::start(const HttpRequest& http, const Form& form, HttpResponse& r
 }
 
 void Endpoints::name(const HttpRequest&, const Form& form, HttpResponse& response) const {
-    const std::string& secret = form.text("secret", kSecretBytes);
+    const std::string& secret = readerSecret(form);
     const std::string& name = form.utf8("name", kNameCharacters);
     store_.setName(secret, name);
     answer(response, {{"name", name}});
@@ -246,7 +263,7 @@ void Endpoints::say(const HttpRequest& http, const Form& form, HttpResponse& res
     if (isBlank(draft.body)) {
         throw Refusal(400, "field \"body\" must hold more than white space");
     }
-    const std::int64_t id = store_.say(form.text("secret", kSecretBytes), draft, http.client);
+    const std::int64_t id = store_.say(readerSecret(form), draft, http.client);
     answer(response, {{"id", std::to_string(id)}});
 }
 
@@ -255,7 +272,7 @@ void Endpoints::abuse(const HttpRequest&, const Form& form, HttpResponse& respon
     const std::int64_t commentId = form.integer("comment_id", 1, std::numeric_limits<std::int64_t>::max());
     const std::int64_t chapter = form.integer("chapter", 0, kMaxId);
     const std::int64_t scenarioId = form.integer("scenario_id", 0, kMaxId);
-    store_.report(form.text("secret", kSecretBytes), commentId, chapter, scenarioId);
+    store_.report(readerSecret(form), commentId, chapter, scenarioId);
     answer(response, json::object());
 }
 

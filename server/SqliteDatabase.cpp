@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <ctime>
+#include <system_error>
 
 namespace ebrin::server {
 
@@ -37,6 +39,24 @@ public:
         }
     }
 
+    // Why the file cannot serve: empty when it reads and writes. Failures of
+    // the moment (a lock held too long) are thrown as DatabaseError.
+    std::string problem() {
+        for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
+            if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return verdict(sql);
+        }
+        std::string quick;
+        int version = 0;
+        if (!firstValue("PRAGMA quick_check(1)", &quick) || !firstValue("PRAGMA user_version", nullptr, &version)) {
+            return verdict("PRAGMA quick_check");
+        }
+        if (quick != "ok") return "it fails SQLite's quick check: " + quick;
+        // A test write: the version as it is, committed.
+        const std::string write = "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(version) + "; COMMIT";
+        if (sqlite3_exec(db_, write.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return verdict("a test write");
+        return {};
+    }
+
     [[noreturn]] void fail(const std::string& what) const {
         throw DatabaseError("database: " + std::string(sqlite3_errmsg(db_)) + " (" + what + ")");
     }
@@ -45,6 +65,32 @@ protected:
     std::unique_ptr<Statement> compile(const char* sql) override;
 
 private:
+    // The first column of the first row of `sql`, as text or as a number.
+    bool firstValue(const char* sql, std::string* text, int* number = nullptr) {
+        sqlite3_stmt* statement = nullptr;
+        const bool found = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK &&
+                           sqlite3_step(statement) == SQLITE_ROW;
+        if (found && text != nullptr) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            *text = value != nullptr ? value : "";
+        }
+        if (found && number != nullptr) *number = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return found;
+    }
+
+    // What a failed statement says of the file; a failure of the moment is thrown.
+    std::string verdict(const char* what) {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_FULL ||
+            code == SQLITE_IOERR || code == SQLITE_CANTOPEN) {
+            throw DatabaseError("database: " + message + " (" + what + ")");
+        }
+        return message;
+    }
+
     sqlite3* db_ = nullptr;
 };
 
@@ -126,8 +172,23 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(fil
     // WAL lets the request threads read while one of them writes; NORMAL
     // keeps every commit consistent after a crash and loses at most the
     // last ones on a power cut, which is the right trade for comments.
-    writer_->exec("PRAGMA journal_mode = WAL");
-    writer_->exec("PRAGMA synchronous = NORMAL");
+    const std::string problem = writer_->problem();
+    if (!problem.empty()) {
+        writer_.reset();
+        throw BrokenDatabase("database " + name_ + " is unusable: " + problem);
+    }
+}
+
+std::filesystem::path SqliteDatabase::moveAside(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::filesystem::path aside = base;
+    for (int n = 2; std::filesystem::exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (error) throw DatabaseError("cannot move " + file.string() + " aside: " + error.message());
+    std::filesystem::rename(file.string() + "-wal", aside.string() + "-wal", error);
+    std::filesystem::remove(file.string() + "-shm", error);
+    return aside;
 }
 
 SqliteDatabase::~SqliteDatabase() = default;

@@ -18,10 +18,24 @@ namespace ebrin::server {
 
 class SqliteConnection;
 
+// A file that is not a database, or one SQLite finds broken (its quick check,
+// a test write): unlike a busy or unreachable one, it will not mend itself.
+class BrokenDatabase : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 class SqliteDatabase : public Database {
 public:
-    // Opens or creates the file (its folder must exist).
+    // Opens or creates the file (its folder must exist). Throws
+    // BrokenDatabase when the file fails the checks, DatabaseError when it
+    // cannot be opened now.
     explicit SqliteDatabase(std::filesystem::path file);
+
+    // Renames a broken file (and its write-ahead log) to a name of its own
+    // beside it, "<file>.corrupt-<time>", and returns that name; throws
+    // DatabaseError when it cannot.
+    static std::filesystem::path moveAside(const std::filesystem::path& file);
     ~SqliteDatabase() override;
 
     Engine engine() const override { return Engine::Sqlite; }

@@ -217,7 +217,7 @@ private:
 
     void checkSelect(XMLElement& select) {
         if (select.FirstChildElement("option") == nullptr) {
-            findings_.error(file_, select.GetLineNum(), "a choice without options cannot be passed");
+            findings_.error(file_, select.GetLineNum(), "a choice without options: reading passes over it");
             return;
         }
         for (XMLElement* option = select.FirstChildElement("option"); option;

@@ -1,7 +1,5 @@
 #include "engine/audio/AudioEngine.h"
 
-#include "engine/audio/SoundLibraryMessages.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,10 +7,12 @@
 #include <cmath>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/SoundLibraryMessages.h"
 #include "engine/audio/DecodedTrack.h"
 #include "engine/audio/MusicStreamPlayer.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -62,24 +62,88 @@ struct AudioEngine::Channel {
   float gain = 1.0f;
 };
 
+// The device the worker is opening, and what it found.
+struct AudioEngine::Opening {
+  std::thread worker;
+  std::atomic<bool> done{false};
+  Opened opened = Opened::Nothing;  // written by the worker before `done`
+  std::vector<std::pair<int, std::string>> report;
+  // Where the worker posts its end; kept alive until the worker is joined.
+  RefPtr<Scheduler> scheduler;
+};
+
 AudioEngine* AudioEngine::getInstance() {
   auto& engine = instance();
-  if (!engine) engine.reset(new AudioEngine());
+  if (!engine) {
+    engine.reset(new AudioEngine());
+    std::vector<std::pair<int, std::string>> report;
+    const Opened opened = openDevice(report);
+    engine->open_ = engine->takeOpened(opened, report);
+    if (engine->open_) engine->setUpMixer();
+  }
   return engine.get();
+}
+
+void AudioEngine::openInBackground(Scheduler& scheduler) {
+  auto& engine = instance();
+  if (engine) return;
+  engine.reset(new AudioEngine());
+  engine->startOpening(scheduler);
 }
 
 void AudioEngine::destroyInstance() { instance().reset(); }
 
-AudioEngine::AudioEngine() {
-  open_ = openDevice();
-  if (!open_) return;
+AudioEngine::AudioEngine() = default;
+
+void AudioEngine::setUpMixer() {
   streamPlayer_ = std::make_unique<MusicStreamPlayer>(format_);
   channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
   setMusicVolume(musicVolume_);
   setEffectsVolume(effectsVolume_);
 }
 
+void AudioEngine::startOpening(Scheduler& scheduler) {
+  opening_ = std::make_unique<Opening>();
+  opening_->scheduler = &scheduler;
+  Opening* opening = opening_.get();
+  opening->worker = std::thread([opening] {
+    opening->opened = openDevice(opening->report);
+    // SDL keeps its error text per thread; a thread it did not make must free it.
+    SDL_TLSCleanup();
+    opening->done = true;
+    opening->scheduler->performInMainThread([] {
+      if (auto& engine = instance()) engine->stillOpening();
+    });
+  });
+}
+
+bool AudioEngine::stillOpening() {
+  if (!opening_) return false;
+  if (!opening_->done) return true;
+  finishOpening();
+  return false;
+}
+
+void AudioEngine::finishOpening() {
+  opening_->worker.join();
+  open_ = takeOpened(opening_->opened, opening_->report);
+  opening_.reset();
+  if (open_) setUpMixer();
+  // The calls made meanwhile, now for real; the queries answer from the device again.
+  std::vector<std::function<void()>> calls;
+  calls.swap(pending_);
+  pendingMusicPlaying_ = false;
+  pendingEffects_.clear();
+  musicPaused_ = false;
+  for (auto& call : calls) call();
+}
+
 AudioEngine::~AudioEngine() {
+  if (opening_) {
+    opening_->worker.join();
+    open_ = opening_->opened == Opened::Device;
+    opening_.reset();
+  }
   if (!open_) {
     Mix_Quit();
     return;
@@ -96,37 +160,60 @@ AudioEngine::~AudioEngine() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioEngine::openDevice() {
-  auto tryOpen = [this]() -> bool {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    const int opened =
-        Mix_OpenAudioDevice(format_.sampleRate, AUDIO_S16SYS, format_.channels, kChunkFrames, nullptr, 0);
-    if (opened == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  };
+namespace {
 
+bool openMixer() {
+  const PcmFormat format;  // 44.1 kHz stereo S16, exactly: no changes allowed at open
+  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, kChunkFrames, nullptr, 0) == 0;
+}
+
+}  // namespace
+
+AudioEngine::Opened AudioEngine::openDevice(std::vector<std::pair<int, std::string>>& report) {
+  auto say = [&report](LogLevel level, const std::string& line) { report.emplace_back(static_cast<int>(level), line); };
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
-  format_ = PcmFormat{};  // 44.1 kHz stereo S16, exactly: no changes allowed at open
   // The sound library's own complaints while the device opens, as one line.
   SoundLibraryMessages libraryMessages;
-  const bool opened = tryOpen();
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool opened = started && openMixer();
   libraryMessages.stop();
+  for (const std::string& message : libraryMessages.messages()) say(LogLevel::Debug, "audio: " + message);
   const std::string complaints = libraryMessages.summary();
   if (opened) {
-    log("audio: %s at %d Hz", SDL_GetCurrentAudioDriver(), format_.sampleRate);
-    if (!complaints.empty()) logWarning("audio: while opening the device %s", complaints.c_str());
-    return true;
+    say(LogLevel::Info, std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " +
+                            std::to_string(PcmFormat{}.sampleRate) + " Hz");
+    if (!complaints.empty()) say(LogLevel::Warning, "audio: while opening the device " + complaints);
+    return Opened::Device;
   }
   // A machine without a sound device still runs the reader: the dummy driver
   // consumes the mix in real time, so music still starts, ends and loops.
-  logWarning("audio: no sound device (%s); continuing without sound%s%s", Mix_GetError(),
-             complaints.empty() ? "" : "; ", complaints.c_str());
+  say(LogLevel::Warning, std::string("audio: no sound device (") + Mix_GetError() + "); continuing without sound" +
+                             (complaints.empty() ? "" : "; " + complaints));
+  // A driver that came up without a device (ALSA without a sound card) is
+  // swapped for the dummy one under the running subsystem: no hint to write,
+  // which is not safe beside the main thread.
+  if (!started) return Opened::NeedsDummy;
+  if (SDL_AudioInit("dummy") == 0 && openMixer()) return Opened::Device;
+  say(LogLevel::Error, std::string("audio: cannot open even the dummy driver: ") + Mix_GetError());
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return Opened::Nothing;
+}
+
+bool AudioEngine::openDummy() {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const bool openedDummy = tryOpen();
+  bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (opened && !openMixer()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened = false;
+  }
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (!openedDummy) logError("audio: cannot open even the dummy driver: %s", Mix_GetError());
-  return openedDummy;
+  if (!opened) logError("audio: cannot open even the dummy driver: %s", Mix_GetError());
+  return opened;
+}
+
+bool AudioEngine::takeOpened(Opened opened, const std::vector<std::pair<int, std::string>>& report) {
+  for (const auto& [level, line] : report) logAt(static_cast<LogLevel>(level), "%s", line.c_str());
+  return opened == Opened::Device || (opened == Opened::NeedsDummy && openDummy());
 }
 
 // --- music ---
@@ -162,10 +249,20 @@ std::shared_ptr<AudioEngine::Music> AudioEngine::loadMusic(const std::string& pa
 }
 
 void AudioEngine::preloadMusic(const std::string& path) {
+  if (stillOpening()) {
+    pending_.push_back([this, path] { preloadMusic(path); });
+    return;
+  }
   if (auto music = loadMusic(path)) preloadedMusic_[path] = music;
 }
 
 void AudioEngine::playMusic(const std::string& path, bool loop) {
+  if (stillOpening()) {
+    pending_.push_back([this, path, loop] { playMusic(path, loop); });
+    pendingMusicPlaying_ = true;
+    musicPaused_ = false;
+    return;
+  }
   if (!open_) return;
   auto music = loadMusic(path);
   if (!music) return;
@@ -188,6 +285,12 @@ void AudioEngine::playMusic(const std::string& path, bool loop) {
 }
 
 void AudioEngine::stopMusic(bool releaseData) {
+  if (stillOpening()) {
+    pending_.push_back([this, releaseData] { stopMusic(releaseData); });
+    pendingMusicPlaying_ = false;
+    musicPaused_ = false;
+    return;
+  }
   if (!open_) return;
   streamPlayer_->stop();
   Mix_HookMusic(nullptr, nullptr);
@@ -200,6 +303,11 @@ void AudioEngine::stopMusic(bool releaseData) {
 }
 
 void AudioEngine::pauseMusic() {
+  if (stillOpening()) {
+    pending_.push_back([this] { pauseMusic(); });
+    if (pendingMusicPlaying_) musicPaused_ = true;
+    return;
+  }
   if (!open_ || !isMusicPlaying()) return;
   streamPlayer_->setPaused(true);
   Mix_PauseMusic();
@@ -207,6 +315,11 @@ void AudioEngine::pauseMusic() {
 }
 
 void AudioEngine::resumeMusic() {
+  if (stillOpening()) {
+    pending_.push_back([this] { resumeMusic(); });
+    musicPaused_ = false;
+    return;
+  }
   if (!open_ || !musicPaused_) return;
   streamPlayer_->setPaused(false);
   Mix_ResumeMusic();
@@ -214,6 +327,7 @@ void AudioEngine::resumeMusic() {
 }
 
 bool AudioEngine::isMusicPlaying() const {
+  if (opening_) return pendingMusicPlaying_ && !musicPaused_;
   if (!open_ || musicPaused_ || !currentMusic_) return false;
   if (currentMusic_->native != nullptr) return Mix_PlayingMusic() != 0;
   return streamPlayer_->playing();
@@ -221,7 +335,7 @@ bool AudioEngine::isMusicPlaying() const {
 
 void AudioEngine::setMusicVolume(float volume) {
   musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (!open_) return;
+  if (stillOpening() || !open_) return;
   Mix_VolumeMusic(toMixVolume(musicVolume_));
   streamPlayer_->setVolume(toMixVolume(musicVolume_));
 }
@@ -262,10 +376,18 @@ std::shared_ptr<AudioEngine::Effect> AudioEngine::loadEffect(const std::string& 
 }
 
 void AudioEngine::preloadEffect(const std::string& path) {
+  if (stillOpening()) {
+    pending_.push_back([this, path] { preloadEffect(path); });
+    return;
+  }
   if (auto effect = loadEffect(path)) preloadedEffects_[path] = effect;
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
+  if (stillOpening()) {
+    pending_.push_back([this, path] { unloadEffect(path); });
+    return;
+  }
   // Channels still playing it keep it alive until they are done.
   preloadedEffects_.erase(path);
 }
@@ -291,6 +413,17 @@ void AudioEngine::applyChannelVolume(int channel) {
 
 AudioEngine::EffectId AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
                                               float gain) {
+  if (stillOpening()) {
+    const EffectId id = nextEffectId_++;
+    pendingEffects_.insert(id);
+    pending_.push_back([=] { startEffect(id, path, loop, pitch, pan, gain); });
+    return id;
+  }
+  return startEffect(kNoEffect, path, loop, pitch, pan, gain);
+}
+
+AudioEngine::EffectId AudioEngine::startEffect(EffectId id, const std::string& path, bool loop, float pitch,
+                                               float pan, float gain) {
   if (!open_) return kNoEffect;
   releaseFinishedChannels();
   auto effect = loadEffect(path);
@@ -303,7 +436,7 @@ AudioEngine::EffectId AudioEngine::playEffect(const std::string& path, bool loop
     return kNoEffect;
   }
   Channel& use = channels_[static_cast<std::size_t>(channel)];
-  use = Channel{nextEffectId_++, effect, std::clamp(gain, 0.0f, 1.0f)};
+  use = Channel{id == kNoEffect ? nextEffectId_++ : id, effect, std::clamp(gain, 0.0f, 1.0f)};
   // Volume and panning go on before the channel starts, so no buffer plays without them.
   applyChannelVolume(channel);
   pan = std::clamp(pan, -1.0f, 1.0f);
@@ -319,6 +452,11 @@ AudioEngine::EffectId AudioEngine::playEffect(const std::string& path, bool loop
 }
 
 void AudioEngine::stopEffect(EffectId id) {
+  if (stillOpening()) {
+    pendingEffects_.erase(id);
+    pending_.push_back([this, id] { stopEffect(id); });
+    return;
+  }
   if (!open_ || id == kNoEffect) return;
   for (std::size_t i = 0; i < channels_.size(); ++i) {
     if (channels_[i].id == id) {
@@ -330,12 +468,18 @@ void AudioEngine::stopEffect(EffectId id) {
 }
 
 void AudioEngine::stopAllEffects() {
+  if (stillOpening()) {
+    pendingEffects_.clear();
+    pending_.push_back([this] { stopAllEffects(); });
+    return;
+  }
   if (!open_) return;
   Mix_HaltChannel(-1);
   for (auto& use : channels_) use = Channel{};
 }
 
 bool AudioEngine::isEffectPlaying(EffectId id) const {
+  if (opening_) return pendingEffects_.count(id) > 0;
   if (!open_ || id == kNoEffect) return false;
   for (std::size_t i = 0; i < channels_.size(); ++i) {
     if (channels_[i].id == id) return Mix_Playing(static_cast<int>(i)) != 0;
@@ -345,7 +489,7 @@ bool AudioEngine::isEffectPlaying(EffectId id) const {
 
 void AudioEngine::setEffectsVolume(float volume) {
   effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (!open_) return;
+  if (stillOpening() || !open_) return;
   for (std::size_t i = 0; i < channels_.size(); ++i) applyChannelVolume(static_cast<int>(i));
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/PcmFormat.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
 class MusicStreamPlayer;
+class Scheduler;
 
 // The engine's sound: one background-music channel and any number of
 // overlapping effects (voices are effects), mixed by SDL_mixer.
@@ -24,14 +30,25 @@ class MusicStreamPlayer;
 // logged and otherwise ignored. Without a usable sound device the engine falls
 // back to SDL's dummy driver: everything behaves, nothing is heard.
 //
-// Main thread only.
+// Opening a device can take long (SDL gives up on ALSA without a sound card
+// only after up to a tenth of a second), so a program may open it on a
+// worker thread beside its first frames (openInBackground). Until it is
+// open, every call is kept, in order, and carried out the moment it opens;
+// meanwhile the queries answer as if it had been carried out.
+//
+// Main thread only (the worker touches SDL's audio and SDL_mixer alone).
 class AudioEngine {
  public:
   using EffectId = unsigned;
   static constexpr EffectId kNoEffect = 0;
 
-  // Opens the sound device on first use.
+  // Opens the sound device on first use, before returning.
   static AudioEngine* getInstance();
+  // Makes the instance and starts opening the device on a worker thread.
+  // SDL video must be up already (SDL's start-up is not thread-safe). The
+  // opened device is taken over at the next call, or in `scheduler`'s next
+  // frame. Does nothing when the instance exists.
+  static void openInBackground(Scheduler& scheduler);
   // Stops every sound and closes the device; the next getInstance() opens it again.
   static void destroyInstance();
 
@@ -77,9 +94,24 @@ class AudioEngine {
   struct Music;
   struct Effect;
   struct Channel;
+  struct Opening;
+
+  // How far openDevice got: a device (perhaps the dummy one), none at all, or
+  // no driver, so that the dummy one must be asked for by a hint (main thread).
+  enum class Opened { Device, Nothing, NeedsDummy };
 
   AudioEngine();
-  bool openDevice();
+  // Opens SDL's audio and the mixer; any thread. The lines to log go to `report`.
+  static Opened openDevice(std::vector<std::pair<int, std::string>>& report);
+  static bool openDummy();
+  // Main thread: logs the report and finishes what openDevice could not.
+  static bool takeOpened(Opened opened, const std::vector<std::pair<int, std::string>>& report);
+  void startOpening(Scheduler& scheduler);
+  // Takes over a device that the worker has opened; true while it is still opening.
+  bool stillOpening();
+  void finishOpening();
+  void setUpMixer();
+  EffectId startEffect(EffectId id, const std::string& path, bool loop, float pitch, float pan, float gain);
 
   std::shared_ptr<Music> loadMusic(const std::string& path);
   std::shared_ptr<Music> findMusic(const std::string& path) const;
@@ -101,6 +133,13 @@ class AudioEngine {
   std::vector<Channel> channels_;
   EffectId nextEffectId_ = 1;
   float effectsVolume_ = 1.0f;
+
+  // While the worker opens the device: the calls to carry out, and what the
+  // queries answer meanwhile.
+  std::unique_ptr<Opening> opening_;
+  std::vector<std::function<void()>> pending_;
+  bool pendingMusicPlaying_ = false;
+  std::set<EffectId> pendingEffects_;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/audio/SoundLibraryMessages.h"
 
-#include "engine/core/Log.h"
-
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <unistd.h>
 #define ENGINE_CATCH_STDERR 1
@@ -58,7 +56,6 @@ void SoundLibraryMessages::stop() {
 
 std::string SoundLibraryMessages::summary() const {
     if (messages_.empty()) return {};
-    for (const std::string& message : messages_) logDebug("audio: %s", message.c_str());
     return "the sound library printed " + std::to_string(messages_.size()) +
            (messages_.size() == 1 ? " line" : " lines") + " (the first: " + messages_.front() + ")";
 }

@@ -6,7 +6,8 @@
 // standard error goes to a file of its own; when it ends, the engine's own
 // log lines written meanwhile (from any thread) go on to standard error as
 // they were, and the library's lines are kept for one summary and the debug
-// log. Main thread; one catch at a time. Linux desktops only: elsewhere
+// log. One catch at a time, on whichever thread opens the device (standard
+// error is the whole process's meanwhile). Linux desktops only: elsewhere
 // nothing is caught.
 
 #include <cstdio>
@@ -28,7 +29,7 @@ public:
     // The library's lines caught (after stop).
     const std::vector<std::string>& messages() const { return messages_; }
     // "" when none was caught, else "the sound library printed N lines
-    // (the first: …)", to end a warning with; each line also goes to the debug log.
+    // (the first: …)", to end a warning with.
     std::string summary() const;
 
 private:

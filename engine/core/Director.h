@@ -56,6 +56,8 @@ public:
     // The running scene is removed and cleaned up; `scene` takes its place.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
+    // The scene at the bottom of the stack, or nullptr when there is none.
+    Scene* getRootScene() const { return stack_.empty() ? nullptr : stack_.front().get(); }
     std::size_t getSceneCount() const { return stack_.size(); }
     // Ends the program's drawing: at the start of the next frame every scene
     // leaves and is cleaned up, and isEnded() turns true for the shell.

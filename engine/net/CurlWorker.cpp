@@ -15,15 +15,33 @@ struct HeaderList {
   }
 };
 
-size_t collectBody(char* data, size_t size, size_t count, void* body) {
-  auto& out = *static_cast<std::vector<char>*>(body);
-  out.insert(out.end(), data, data + size * count);
+// Where an answer goes, decoded, up to its limit: a callback that takes
+// less than it is given makes curl stop the transfer.
+struct Answer {
+  HttpTransferResult* result;
+  std::size_t limit;
+  std::size_t headerBytes = 0;
+  bool overLimit = false;
+
+  bool fits(std::size_t more) {
+    overLimit = overLimit || result->body.size() + headerBytes + more > limit;
+    return !overLimit;
+  }
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* sink) {
+  auto& answer = *static_cast<Answer*>(sink);
+  if (!answer.fits(size * count)) return 0;
+  answer.result->body.insert(answer.result->body.end(), data, data + size * count);
   return size * count;
 }
 
 // Keeps only the headers of the last answer when redirects were followed.
-size_t collectHeader(char* data, size_t size, size_t count, void* headers) {
-  auto& out = *static_cast<std::vector<std::string>*>(headers);
+size_t collectHeader(char* data, size_t size, size_t count, void* sink) {
+  auto& answer = *static_cast<Answer*>(sink);
+  if (!answer.fits(size * count)) return 0;
+  answer.headerBytes += size * count;
+  auto& out = answer.result->headers;
   std::string line(data, size * count);
   if (line.rfind("HTTP/", 0) == 0) out.clear();
   out.push_back(std::move(line));
@@ -120,10 +138,13 @@ HttpTransferResult CurlWorker::perform(const HttpTransfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+  Answer answer{&result, transfer.maxAnswerBytes};
+  // A declared length over the limit stops the transfer before it starts.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxAnswerBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collectBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &collectHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &result.headers);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &answer);
 
   const bool sendsBody = transfer.type == HttpRequest::Type::Post ||
                          transfer.type == HttpRequest::Type::Put ||
@@ -164,6 +185,11 @@ HttpTransferResult CurlWorker::perform(const HttpTransfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
 
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  if (answer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+    result.errorText = "the answer is larger than " + std::to_string(transfer.maxAnswerBytes) +
+                       " bytes, the most a request takes";
+    code = CURLE_FILESIZE_EXCEEDED;
+  }
   if (code != CURLE_OK) {
     if (result.errorText.empty()) result.errorText = error[0] != '\0' ? error : curl_easy_strerror(code);
     result.responseCode = 0;

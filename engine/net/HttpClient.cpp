@@ -55,6 +55,8 @@ void HttpClient::setTotalTimeout(double seconds) {
   totalTimeout_ = seconds > 0 ? seconds : kDefaultTotalTimeout;
 }
 
+void HttpClient::setMaxAnswerBytes(std::size_t bytes) { maxAnswerBytes_ = bytes > 0 ? bytes : kDefaultMaxAnswerBytes; }
+
 void HttpClient::send(HttpRequest* request) {
   if (request == nullptr) return;
   {
@@ -73,6 +75,7 @@ void HttpClient::send(HttpRequest* request) {
   transfer.headers = request->getHeaders();
   transfer.connectTimeoutMs = toMilliseconds(connectTimeout_);
   transfer.totalTimeoutMs = toMilliseconds(totalTimeout_);
+  transfer.maxAnswerBytes = maxAnswerBytes_;
   inFlight_.emplace(transfer.id, RefPtr<HttpRequest>(request));
   worker_->enqueue(std::move(transfer));
 }

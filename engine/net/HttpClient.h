@@ -29,6 +29,9 @@ class HttpClient {
  public:
   static constexpr double kDefaultConnectTimeout = 10.0;  // seconds
   static constexpr double kDefaultTotalTimeout = 30.0;    // seconds
+  // An answer is kept in memory whole: one larger than this once decoded
+  // (a small compressed body can unpack to gigabytes) fails the request.
+  static constexpr std::size_t kDefaultMaxAnswerBytes = 8 * 1024 * 1024;
 
   static HttpClient* getInstance();
   // Aborts every transfer; their handlers never run. The next getInstance() starts afresh.
@@ -42,6 +45,9 @@ class HttpClient {
   void setTotalTimeout(double seconds);
   double getConnectTimeout() const { return connectTimeout_; }
   double getTotalTimeout() const { return totalTimeout_; }
+  // For requests sent afterwards. 0 puts the default back.
+  void setMaxAnswerBytes(std::size_t bytes);
+  std::size_t getMaxAnswerBytes() const { return maxAnswerBytes_; }
 
   // Sent and not yet handled.
   std::size_t getPendingCount() const { return inFlight_.size(); }
@@ -60,6 +66,7 @@ class HttpClient {
 
   double connectTimeout_ = kDefaultConnectTimeout;
   double totalTimeout_ = kDefaultTotalTimeout;
+  std::size_t maxAnswerBytes_ = kDefaultMaxAnswerBytes;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, RefPtr<HttpRequest>> inFlight_;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct HttpTransfer {
   std::vector<std::string> headers;
   long connectTimeoutMs = 0;
   long totalTimeoutMs = 0;
+  // The most bytes the answer may hold once decoded, headers included.
+  std::size_t maxAnswerBytes = 0;
 };
 
 struct HttpTransferResult {

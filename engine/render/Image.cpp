@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <limits>
+
+#include "engine/render/PictureHeader.h"
+
 namespace engine {
 
 namespace {
@@ -27,22 +31,48 @@ DecodedImage finish(SDL_Surface* raw) {
     return out;
 }
 
+// The size comes from the header before the decoder sees the picture, and
+// the decoder is the one of the format found there: no other format's
+// reader gets a say.
+DecodedImage decode(SDL_RWops* stream) {
+    DecodedImage out;
+    if (!stream) {
+        out.error = SDL_GetError();
+        return out;
+    }
+    const PictureHeader header = readPictureHeader(stream);
+    out.error = refusalOf(header);
+    SDL_Surface* raw = nullptr;
+    if (out.error.empty()) {
+        switch (header.format) {
+            case PictureHeader::Format::Png: raw = IMG_LoadPNG_RW(stream); break;
+            case PictureHeader::Format::Webp: raw = IMG_LoadWEBP_RW(stream); break;
+            case PictureHeader::Format::Jpeg: raw = IMG_LoadJPG_RW(stream); break;
+            case PictureHeader::Format::Bmp: raw = IMG_LoadBMP_RW(stream); break;
+            case PictureHeader::Format::Gif: raw = IMG_LoadGIF_RW(stream); break;
+            case PictureHeader::Format::Unknown: break;
+        }
+        out = finish(raw);
+    }
+    SDL_RWclose(stream);
+    return out;
+}
+
 }  // namespace
 
 DecodedImage decodeImageFile(const std::string& path) {
     ensureCodecs();
-    return finish(IMG_Load(path.c_str()));
+    return decode(SDL_RWFromFile(path.c_str(), "rb"));
 }
 
 DecodedImage decodeImageBytes(const void* bytes, std::size_t size) {
     ensureCodecs();
-    if (!bytes || size == 0) {
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         DecodedImage out;
         out.error = "no image bytes";
         return out;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return finish(IMG_Load_RW(rw, /*freesrc=*/1));
+    return decode(SDL_RWFromConstMem(bytes, static_cast<int>(size)));
 }
 
 SurfacePtr makeSurface(int width, int height) {

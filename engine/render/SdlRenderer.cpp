@@ -1,6 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/WindowRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +66,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(const RenderOptions& options, s
         }
         r->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
         if (!r->window_) return fail("cannot open a window");
-        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        const WindowDrawing drawing = chooseWindowDrawing();
+        if (drawing != WindowDrawing::Software) {
+            r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (drawing == WindowDrawing::Accelerated && rasterisesOnCpu(r->renderer_)) {
+                logDebug("SdlRenderer::create: the GL runs on the CPU; drawing in software");
+                SDL_DestroyRenderer(r->renderer_);
+                r->renderer_ = nullptr;
+            }
+        } else {
+            logDebug("SdlRenderer::create: no GPU; drawing in software");
+        }
+        if (!r->renderer_) {
+            prepareSoftwareWindow();
+            r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
         if (!r->renderer_) return fail("cannot make a renderer for the window");
         // Letterboxing keeps the layout as built.
         SDL_RenderSetLogicalSize(r->renderer_, options.width, options.height);

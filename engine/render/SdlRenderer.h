@@ -1,5 +1,6 @@
 #pragma once
-// The drawing device: an SDL window with its renderer, or, headless, a
+// The drawing device: an SDL window with its renderer (accelerated where a
+// GPU draws, else SDL's software renderer: WindowRenderer.h), or, headless, a
 // software renderer over an offscreen surface of the frame size (no window,
 // no display needed). Drawables hand it quads in frame points — origin at the
 // bottom left, y up, as everywhere in the engine — and it turns them into SDL

@@ -5,30 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/store/SettingsRescue.h"
 
 namespace engine {
 
 SettingsStore* SettingsStore::instance_ = nullptr;
 
 namespace {
-
-const char* typeName(SettingsStore::Type type) {
-    switch (type) {
-        case SettingsStore::Type::Bool: return "a bool";
-        case SettingsStore::Type::Integer: return "an integer";
-        case SettingsStore::Type::Float: return "a float";
-        case SettingsStore::Type::Double: return "a double";
-        case SettingsStore::Type::String: return "a string";
-    }
-    return "an unknown type";
-}
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -71,6 +63,37 @@ struct ResetOnExit {
     }
 };
 
+
+
+// The key of the test write at open; no one else writes a key with a leading space.
+constexpr const char* kCheckKey = " write check";
+
+// Whether a failure is the file's own (a broken or foreign file) rather than
+// the moment's (another process holds the lock, memory ran out).
+bool isTheFiles(int code) {
+    switch (code) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:  // a write the disk refused, e.g. for want of room
+            return false;
+        default:
+            return true;
+    }
+}
+
+// A name beside `path` that no file has yet.
+std::string asideName(const std::string& path) {
+    const std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string name = base;
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(name, ignored); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
 }  // namespace
 
 SettingsStore* SettingsStore::getInstance() {
@@ -85,56 +108,56 @@ void SettingsStore::destroyInstance() {
 
 SettingsStore::~SettingsStore() { close(); }
 
-bool SettingsStore::open(const std::string& path) {
+bool SettingsStore::open(const std::string& path, const std::vector<std::string>& firstKeys) {
     close();
     triedDefault_ = true;
-    bool notAStore = false;
-    if (openAt(path, &notAStore)) return true;
-    // A store that is locked, unreadable for now or on a full disk stays
-    // where it is: only a file that is not a store (or a broken one) is
-    // kept aside for inspection while a fresh store begins.
-    if (!notAStore) return false;
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".corrupt-%lld", static_cast<long long>(std::time(nullptr)));
-    const std::string aside = path + suffix;
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        logError("SettingsStore: %s is unusable and cannot be moved aside: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
-    std::remove((path + "-shm").c_str());
-    logError("SettingsStore: %s is not a settings store; moved it to %s and started a new one", path.c_str(),
-             aside.c_str());
-    return openAt(path, &notAStore);
+    firstKeys_ = firstKeys;
+    return openOrStartAfresh(path);
 }
 
-bool SettingsStore::openAt(const std::string& path, bool* notAStore) {
-    if (!makePrivate(path)) return false;
-    path_ = path;
-    const bool opened =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    if (opened) sqlite3_busy_timeout(db_, 2000);
-    if (opened && prepareSchema()) return true;
-    if (!opened) logFailure("open");
-    const int code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
-    *notAStore = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-    close();
+bool SettingsStore::openOrStartAfresh(const std::string& path) {
+    switch (openAt(path)) {
+        case Opened::Usable:
+            return true;
+        case Opened::Unavailable:
+            // Locked by another process, or not there to open: left as it is.
+            closeConnection();
+            return false;
+        case Opened::Broken:
+            closeConnection();
+            return startAfresh(path);
+    }
     return false;
+}
+
+SettingsStore::Opened SettingsStore::openAt(const std::string& path) {
+    struct stat st {};
+    const bool wasEmpty = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    if (!makePrivate(path)) return Opened::Unavailable;
+    path_ = path;
+    if (wasEmpty) logWarning("SettingsStore: %s is empty (cut short?); a new store starts in it", path.c_str());
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        logFailure("open");
+        return Opened::Unavailable;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    if (!prepareSchema()) {
+        // A full disk leaves nothing to move aside for: the file is fine.
+        const int code = sqlite3_errcode(db_);
+        return isTheFiles(code) ? Opened::Broken : Opened::Unavailable;
+    }
+    return check();
 }
 
 bool SettingsStore::prepareSchema() {
     // WAL: a commit is one append, and a killed writer never leaves a torn
     // file. NORMAL synchronisation keeps commits across a killed process;
     // only a power cut can lose the latest ones.
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=NORMAL;"
-        "CREATE TABLE IF NOT EXISTS settings ("
-        "  key TEXT PRIMARY KEY NOT NULL,"
-        "  type INTEGER NOT NULL,"
-        "  value"
-        ") WITHOUT ROWID;";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string setup = std::string("PRAGMA journal_mode=WAL;"
+                                          "PRAGMA synchronous=NORMAL;"
+                                          "CREATE TABLE IF NOT EXISTS ") +
+                              kSettingsTable + ";";
+    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         logFailure("set up");
         return false;
     }
@@ -146,13 +169,80 @@ bool SettingsStore::prepareSchema() {
         logFailure("prepare");
         return false;
     }
-    // A file that opens but cannot be read (a broken page) is not usable either.
-    sqlite3_stmt* probe = nullptr;
-    bool readable = sqlite3_prepare_v2(db_, "SELECT count(*) FROM settings", -1, &probe, nullptr) == SQLITE_OK &&
-                    sqlite3_step(probe) == SQLITE_ROW;
-    sqlite3_finalize(probe);
-    if (!readable) logFailure("read");
-    return readable;
+    return true;
+}
+
+// A file that opens can still fail every read of a broken page, or every
+// write: better found now, with everything still readable in it, than at
+// the first save.
+SettingsStore::Opened SettingsStore::check() {
+    sqlite3_stmt* quick = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &quick, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(quick);
+    if (rc == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(quick, 0));
+        std::string found = verdict ? verdict : "";
+        sqlite3_finalize(quick);
+        if (found != "ok") {
+            // One line: "*** in database main ***\nPage 2: …" names the page after the heading.
+            const std::size_t heading = found.find("***\n");
+            if (heading != std::string::npos) found.erase(0, heading + 4);
+            std::replace(found.begin(), found.end(), '\n', ' ');
+            logError("SettingsStore: %s fails SQLite's quick check: %s", path_.c_str(), found.c_str());
+            return Opened::Broken;
+        }
+    } else {
+        sqlite3_finalize(quick);
+        logFailure("check");
+        return isTheFiles(sqlite3_errcode(db_)) ? Opened::Broken : Opened::Unavailable;
+    }
+
+    const std::string write = std::string("BEGIN IMMEDIATE;"
+                                          "INSERT OR REPLACE INTO settings (key, type, value) VALUES ('") +
+                              kCheckKey + "', 1, 0);DELETE FROM settings WHERE key = '" + kCheckKey + "';COMMIT;";
+    if (sqlite3_exec(db_, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return Opened::Usable;
+    const int code = sqlite3_errcode(db_);
+    logFailure("write to");
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (code == SQLITE_FULL) {
+        logWarning("SettingsStore: the disk of %s is full; changes are kept until they can be written",
+                   path_.c_str());
+        return Opened::Usable;
+    }
+    return isTheFiles(code) ? Opened::Broken : Opened::Unavailable;
+}
+
+bool SettingsStore::startAfresh(const std::string& path) {
+    const std::string aside = asideName(path);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        logError("SettingsStore: %s is unusable and cannot be moved aside: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    std::remove((path + "-shm").c_str());
+    logError("SettingsStore: %s is not a settings store; moved it to %s and started a new one", path.c_str(),
+             aside.c_str());
+    if (openAt(path) != Opened::Usable) {
+        closeConnection();
+        return false;
+    }
+    const std::vector<RescuedRow> rows = rescueSettings(aside, firstKeys_);
+    // The most precious keys each in a commit of their own, so that they are
+    // safe whatever happens to the rest.
+    std::size_t copied = 0;
+    for (const RescuedRow& row : rows) {
+        store(row.key, row.value);
+        const bool first = std::find(firstKeys_.begin(), firstKeys_.end(), row.key) != firstKeys_.end();
+        if (first) flush();
+        ++copied;
+    }
+    flush();
+    for (const std::string& key : firstKeys_) {
+        const bool found = std::any_of(rows.begin(), rows.end(), [&](const RescuedRow& row) { return row.key == key; });
+        if (!found) logWarning("SettingsStore: \"%s\" could not be read from %s", key.c_str(), aside.c_str());
+    }
+    log("SettingsStore: copied %zu keys still readable in %s", copied, aside.c_str());
+    return true;
 }
 
 void SettingsStore::finalizeStatements() {
@@ -164,11 +254,23 @@ void SettingsStore::finalizeStatements() {
 
 void SettingsStore::close() {
     if (!db_) return;
-    if (inTransaction_) flush();
+    if (!pending_.empty() || inTransaction_) flush();
+    if (!pending_.empty()) {
+        logError("SettingsStore: %zu changes could not be saved to %s", pending_.size(), path_.c_str());
+    }
+    closeConnection();
+    pending_.clear();
+}
+
+void SettingsStore::closeConnection() {
+    if (!db_) return;
+    if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     finalizeStatements();
     sqlite3_close(db_);
     db_ = nullptr;
     inTransaction_ = false;
+    reopenBeforeRetry_ = false;
+    for (auto& [key, change] : pending_) change.applied = false;
 }
 
 void SettingsStore::logFailure(const char* what) const {
@@ -191,126 +293,174 @@ bool SettingsStore::beginIfNeeded() {
     return true;
 }
 
-bool SettingsStore::lookUp(const std::string& key, Type type, sqlite3_stmt** row) {
-    if (!db_) return false;
+std::optional<StoredValue> SettingsStore::find(const std::string& key) {
+    if (const auto it = pending_.find(key); it != pending_.end()) return it->second.value;
+    if (!db_) return std::nullopt;
+    ResetOnExit reset{select_};
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(select_);
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) logFailure("read");
-        return false;
+        return std::nullopt;
     }
-    const auto stored = static_cast<Type>(sqlite3_column_int(select_, 0));
-    if (stored != type) {
-        logWarning("SettingsStore: \"%s\" holds %s, not %s; using the default", key.c_str(), typeName(stored),
+    auto value = StoredValue::read(select_, 0);
+    if (!value) logWarning("SettingsStore: \"%s\" holds a value of no known type", key.c_str());
+    return value;
+}
+
+std::optional<StoredValue> SettingsStore::lookUp(const std::string& key, Type type) {
+    auto value = find(key);
+    if (value && value->type != type) {
+        logWarning("SettingsStore: \"%s\" holds %s, not %s; using the default", key.c_str(), typeName(value->type),
                    typeName(type));
-        return false;
+        return std::nullopt;
     }
-    *row = select_;
-    return true;
+    return value;
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
     ensureOpen();
-    sqlite3_stmt* row = nullptr;
-    ResetOnExit reset{select_};
-    return lookUp(key, Type::Bool, &row) ? sqlite3_column_int(row, 1) != 0 : defaultValue;
+    const auto value = lookUp(key, Type::Bool);
+    return value ? value->integer != 0 : defaultValue;
 }
 
 int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureOpen();
-    sqlite3_stmt* row = nullptr;
-    ResetOnExit reset{select_};
-    return lookUp(key, Type::Integer, &row) ? sqlite3_column_int(row, 1) : defaultValue;
+    const auto value = lookUp(key, Type::Integer);
+    return value ? static_cast<int>(value->integer) : defaultValue;
 }
 
 float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
     ensureOpen();
-    sqlite3_stmt* row = nullptr;
-    ResetOnExit reset{select_};
-    return lookUp(key, Type::Float, &row) ? static_cast<float>(sqlite3_column_double(row, 1)) : defaultValue;
+    const auto value = lookUp(key, Type::Float);
+    return value ? static_cast<float>(value->number) : defaultValue;
 }
 
 double SettingsStore::getDoubleForKey(const std::string& key, double defaultValue) {
     ensureOpen();
-    sqlite3_stmt* row = nullptr;
-    ResetOnExit reset{select_};
-    return lookUp(key, Type::Double, &row) ? sqlite3_column_double(row, 1) : defaultValue;
+    const auto value = lookUp(key, Type::Double);
+    return value ? value->number : defaultValue;
 }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
     ensureOpen();
-    sqlite3_stmt* row = nullptr;
-    ResetOnExit reset{select_};
-    if (!lookUp(key, Type::String, &row)) return defaultValue;
-    const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 1));
-    const int size = sqlite3_column_bytes(row, 1);
-    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    auto value = lookUp(key, Type::String);
+    return value ? std::move(value->text) : defaultValue;
 }
 
-void SettingsStore::store(const std::string& key, Type type, const std::function<void(sqlite3_stmt*, int)>& bind) {
+void SettingsStore::store(const std::string& key, std::optional<StoredValue> value) {
     ensureOpen();
     if (!db_) {
         logError("SettingsStore: no store is open; the value of \"%s\" is lost", key.c_str());
         return;
     }
-    if (!beginIfNeeded()) return;
-    ResetOnExit reset{upsert_};
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
-    bind(upsert_, 3);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) logFailure("write");
+    Pending& change = pending_[key];
+    change.value = std::move(value);
+    change.applied = apply(key, change.value);
+}
+
+bool SettingsStore::apply(const std::string& key, const std::optional<StoredValue>& value) {
+    if (!beginIfNeeded()) return false;
+    sqlite3_stmt* statement = value ? upsert_ : remove_;
+    ResetOnExit reset{statement};
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value) {
+        sqlite3_bind_int(statement, 2, static_cast<int>(value->type));
+        value->bind(statement, 3);
+    }
+    if (sqlite3_step(statement) == SQLITE_DONE) return true;
+    const int code = sqlite3_errcode(db_);
+    logFailure(value ? "write to" : "delete from");
+    if (isTheFiles(code)) reopenBeforeRetry_ = true;
+    return false;
 }
 
 void SettingsStore::setBoolForKey(const std::string& key, bool value) {
-    store(key, Type::Bool, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value ? 1 : 0); });
+    store(key, StoredValue::ofInteger(Type::Bool, value ? 1 : 0));
 }
 
 void SettingsStore::setIntegerForKey(const std::string& key, int value) {
-    store(key, Type::Integer, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+    store(key, StoredValue::ofInteger(Type::Integer, value));
 }
 
 void SettingsStore::setFloatForKey(const std::string& key, float value) {
-    store(key, Type::Float, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, static_cast<double>(value)); });
+    store(key, StoredValue::ofNumber(Type::Float, static_cast<double>(value)));
 }
 
 void SettingsStore::setDoubleForKey(const std::string& key, double value) {
-    store(key, Type::Double, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+    store(key, StoredValue::ofNumber(Type::Double, value));
 }
 
 void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
-    // A blob keeps every byte, embedded zeros included.
-    store(key, Type::String, [&value](sqlite3_stmt* s, int i) {
-        sqlite3_bind_blob(s, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    store(key, StoredValue::ofText(value));
 }
 
 bool SettingsStore::hasKey(const std::string& key) {
     ensureOpen();
+    if (const auto it = pending_.find(key); it != pending_.end()) return it->second.value.has_value();
     if (!db_) return false;
     ResetOnExit reset{select_};
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     return sqlite3_step(select_) == SQLITE_ROW;
 }
 
-void SettingsStore::removeValueForKey(const std::string& key) {
-    ensureOpen();
-    if (!db_ || !beginIfNeeded()) return;
-    ResetOnExit reset{remove_};
-    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(remove_) != SQLITE_DONE) logFailure("delete from");
-}
+void SettingsStore::removeValueForKey(const std::string& key) { store(key, std::nullopt); }
 
 bool SettingsStore::flush() {
-    if (!db_ || !inTransaction_) return db_ != nullptr;
+    if (!db_) return false;
+    if (pending_.empty() && !inTransaction_) return true;
+    if (reopenBeforeRetry_) {
+        // The file failed a write: opened again it is checked, and moved
+        // aside with what it still holds; the changes then go to the new one.
+        logWarning("SettingsStore: %s failed a write; checking it again", path_.c_str());
+        auto changes = std::move(pending_);
+        pending_.clear();
+        closeConnection();
+        const std::string path = path_;
+        openOrStartAfresh(path);
+        pending_ = std::move(changes);
+        for (auto& [key, change] : pending_) change.applied = false;
+        if (!db_) {
+            logError("SettingsStore: no store is open; %zu changes are lost", pending_.size());
+            pending_.clear();
+            return false;
+        }
+    }
+    for (auto& [key, change] : pending_) {
+        if (!change.applied) change.applied = apply(key, change.value);
+    }
+    return commit();
+}
+
+bool SettingsStore::commit() {
+    if (!inTransaction_) return false;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logFailure("commit to");
-        // A busy commit keeps the transaction for the next flush; any other
-        // failure has rolled it back.
-        inTransaction_ = sqlite3_get_autocommit(db_) == 0;
+        const int code = sqlite3_errcode(db_);
+        logError("SettingsStore: cannot commit %zu changes to %s: %s; they are kept for the next flush",
+                 pending_.size(), path_.c_str(), sqlite3_errmsg(db_));
+        // A busy commit keeps its transaction; any other failure has rolled it back.
+        if (sqlite3_get_autocommit(db_)) {
+            inTransaction_ = false;
+            for (auto& [key, change] : pending_) change.applied = false;
+        }
+        if (isTheFiles(code)) reopenBeforeRetry_ = true;
         return false;
     }
     inTransaction_ = false;
-    return true;
+    std::size_t unwritten = 0;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->second.applied) {
+            it = pending_.erase(it);
+        } else {
+            ++unwritten;
+            ++it;
+        }
+    }
+    if (unwritten > 0) {
+        logError("SettingsStore: %zu changes could not be written to %s; they are kept for the next flush", unwritten,
+                 path_.c_str());
+    }
+    return unwritten == 0;
 }
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/store/SettingsTable.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,24 +19,34 @@ namespace engine {
 // read with another type gives the default and a log line. Writes collect in
 // an open transaction and `flush()` commits them; a commit survives the
 // process being killed at any moment (a reader then sees each key at its
-// value before or after the commit, never a broken file). The file and its
-// folder are private to the user (0600, 0700): the per-install secret lives
-// here. A file that is not a settings store is moved aside (the name gains
-// ".corrupt-<time>") with a log line, and a fresh store starts; a store that
-// only cannot be opened now (locked by another process, a disk error) is
-// left as it is.
+// value before or after the commit, never a broken file). A commit that
+// fails is logged as an error and its writes are kept, readable as written,
+// and tried again at the next flush. The file and its folder are private to
+// the user (0600, 0700): the per-install secret lives here.
+//
+// At open the file must read and write: SQLite's quick check and a test
+// write. A file that fails them (not a store, a broken page or schema, a
+// format SQLite refuses) is moved aside (the name gains ".corrupt-<time>")
+// with a log line, a fresh store starts, and every key still readable in the
+// old file is copied into it. A store that only cannot be opened now (locked
+// by another process) is left as it is; on a full disk it opens, and its
+// writes wait for space.
 //
 // Main thread only. `getInstance()` opens the default file,
 // <writable path>/settings.db, on first use unless `open` chose another.
 class SettingsStore {
 public:
+    using Type = StoredValue::Type;
+
     static SettingsStore* getInstance();
     static void destroyInstance();
 
     // Opens (creating if needed) the store at `path`, after committing and
-    // closing the current one. Returns false when no store could be opened;
-    // reads then give their defaults and writes are dropped with a log line.
-    bool open(const std::string& path);
+    // closing the current one. When the file is moved aside, the keys of
+    // `firstKeys` are copied first, each in a commit of its own, then the
+    // rest together. Returns false when no store could be opened; reads then
+    // give their defaults and writes are dropped with a log line.
+    bool open(const std::string& path, const std::vector<std::string>& firstKeys = {});
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& getPath() const { return path_; }
@@ -52,24 +66,37 @@ public:
     bool hasKey(const std::string& key);
     void removeValueForKey(const std::string& key);
 
-    // Commits the writes since the last flush. Returns false when the commit failed.
+    // Commits the writes since the last successful flush. Returns false when
+    // the commit failed; the writes are then tried again at the next flush.
     bool flush();
 
-    enum class Type { Bool = 0, Integer = 1, Float = 2, Double = 3, String = 4 };
+    // Writes made and not committed yet.
+    std::size_t getPendingCount() const { return pending_.size(); }
 
 private:
     SettingsStore() = default;
     ~SettingsStore();
 
-    // False when no store could be opened; *notAStore tells whether the file
-    // itself is to blame (not a database, or a broken one).
-    bool openAt(const std::string& path, bool* notAStore);
+    enum class Opened { Usable, Unavailable, Broken };
+    bool openOrStartAfresh(const std::string& path);
+    Opened openAt(const std::string& path);
     bool prepareSchema();
+    // Quick check and a test write; what they found.
+    Opened check();
+    // Moves the file at `path` aside, starts a fresh store and copies in what
+    // the old file still gives.
+    bool startAfresh(const std::string& path);
     void ensureOpen();
     bool beginIfNeeded();
-    // Finds the stored row; false when absent or of another type (logged).
-    bool lookUp(const std::string& key, Type type, sqlite3_stmt** row);
-    void store(const std::string& key, Type type, const std::function<void(sqlite3_stmt*, int)>& bind);
+    // The value of `key`: the uncommitted write, else the stored row.
+    std::optional<StoredValue> find(const std::string& key);
+    // Its value when it holds `type`; none (logged) when it holds another.
+    std::optional<StoredValue> lookUp(const std::string& key, Type type);
+    void store(const std::string& key, std::optional<StoredValue> value);
+    // Writes one change into the open transaction.
+    bool apply(const std::string& key, const std::optional<StoredValue>& value);
+    bool commit();
+    void closeConnection();
     void finalizeStatements();
     void logFailure(const char* what) const;
 
@@ -79,8 +106,19 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::string path_;
+    std::vector<std::string> firstKeys_;
     bool inTransaction_ = false;
     bool triedDefault_ = false;
+    // A commit failed because of the file itself: the next flush opens it
+    // again, which moves it aside, before it tries again.
+    bool reopenBeforeRetry_ = false;
+    // Writes since the last successful commit: a value, or none for a
+    // removal, and whether it is in the open transaction.
+    struct Pending {
+        std::optional<StoredValue> value;
+        bool applied = false;
+    };
+    std::map<std::string, Pending> pending_;
 };
 
 }  // namespace engine

@@ -23,6 +23,12 @@ Ashigaru<T>& carrierOf(engine::HttpResponse* response) {
   return *request;
 }
 
+// The address without its query, which may carry the reader's secret.
+void logTransferFailure(const engine::HttpRequest& request, const std::string& error) {
+  const std::string& url = request.getUrl();
+  engine::logWarning("Busho: %s failed: %s", url.substr(0, url.find('?')).c_str(), error.c_str());
+}
+
 }  // namespace
 
 Busho* Busho::getInstance() {
@@ -97,6 +103,7 @@ void Busho::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* re
 
   auto result = [&] {
     if (response->getResponseCode() != kHttpOk) {
+      logTransferFailure(request, response->getErrorText());
       return Onsho<Json>::failure(Onsho<Json>::kTransferFailed, response->getErrorText());
     }
     if (parsed.isLeft()) {
@@ -115,6 +122,7 @@ void Busho::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* re
 
 void Busho::onBinaryRequestCompleted(engine::HttpClient*, engine::HttpResponse* response) {
   Ashigaru<std::vector<char>>& request = carrierOf<std::vector<char>>(response);
+  if (response->getResponseCode() != kHttpOk) logTransferFailure(request, response->getErrorText());
   auto result = response->getResponseCode() == kHttpOk
                     ? Onsho<std::vector<char>>::success(std::move(response->getResponseData()))
                     : Onsho<std::vector<char>>::failure(Onsho<std::vector<char>>::kTransferFailed,

@@ -7,6 +7,7 @@
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
 #include "scene/NovelScene/ReadLines.h"
+#include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TimeLine.h"
@@ -21,6 +22,7 @@ void destroyCoreSingletons() {
   ReadLines::destroyInstance();
   CommentManager::destroyInstance();
   DefinitionDataManager::destroyInstance();
+  ReadingRoute::destroyInstance();
   AudioEngine::destroyInstance();
   Babel::destroyInstance();
   Watchdog::destroyInstance();

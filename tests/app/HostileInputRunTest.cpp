@@ -22,6 +22,7 @@
 #include "app/RunEbrin.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
+#include "support/Gzip.h"
 #include "support/LoopbackServer.h"
 
 namespace ebrin::app {
@@ -57,6 +58,59 @@ void storeString(const std::string& dataDir, const std::string& key, const std::
     engine::SettingsStore::destroyInstance();
 }
 
+std::string storedString(const std::string& dataDir, const std::string& key) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    const std::string value = store->open(dataDir + "/settings.db") ? store->getStringForKey(key, "") : "";
+    engine::SettingsStore::destroyInstance();
+    return value;
+}
+
+std::string littleEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+std::string bigEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+// Pictures whose few bytes declare gigabytes of pixels.
+std::string hugePng() {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(20000, 4) + bigEndian(20000, 4) +
+           std::string("\x08\x06\0\0\0", 5) + std::string(48 * 1024, '\0');
+}
+std::string hugeBmp() {
+    return "BM" + littleEndian(90, 4) + littleEndian(0, 4) + littleEndian(54, 4) + littleEndian(40, 4) +
+           littleEndian(30000, 4) + littleEndian(30000, 4) + littleEndian(1, 2) + littleEndian(32, 2) +
+           std::string(64, '\0');
+}
+std::string hugeWebp() {
+    return "RIFF" + littleEndian(32, 4) + "WEBPVP8X" + littleEndian(10, 4) + std::string(4, '\0') +
+           littleEndian(16382, 3) + littleEndian(16382, 3) + std::string(10, '\0');
+}
+
+void overwrite(const std::string& path, std::size_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Damages the settings store as a disk might, after noting the secret the
+// first run made; the restart checks that it is still there.
+std::function<void(const std::string&)> damageStore(std::function<void(const std::string& file)> damage) {
+    return [damage](const std::string& dataDir) {
+        const std::string secret = storedString(dataDir, "kSecretKey");
+        ASSERT_FALSE(secret.empty());
+        std::ofstream(dataDir + "/secret.expected") << secret;
+        damage(dataDir + "/settings.db");
+    };
+}
+void theSecretSurvived(const std::string& dataDir) {
+    EXPECT_EQ(storedString(dataDir, "kSecretKey"), readFile(dataDir + "/secret.expected"));
+}
+
 struct Files {
     std::vector<std::pair<std::string, std::string>> entries;  // path in the package → content
 };
@@ -71,8 +125,11 @@ struct HostileCase {
     // Run on the data folder before the first run and before the restart.
     std::function<void(const std::string& dataDir)> beforeFirst = [](const std::string&) {};
     std::function<void(const std::string& dataDir)> beforeRestart = [](const std::string&) {};
-    // When set, the API server is one that answers every request with this body.
+    // When set, the API server is one that answers every request with this
+    // body; "gzip bomb" stands for 64 MB of zeros, compressed.
     std::string apiAnswer;
+    // Checks the data folder after the restart.
+    std::function<void(const std::string& dataDir)> afterRestart = [](const std::string&) {};
     // What the restart logs, the line it shows first and the one a touch shows next.
     std::string restartLogged;
     std::string restartShows = "Second line.";
@@ -104,8 +161,11 @@ protected:
         const std::string& answer = GetParam().apiAnswer;
         if (answer.empty()) return out;
         if (!server_.joinable()) {
-            const auto reply = [answer](const httplib::Request&, httplib::Response& res) {
-                res.set_content(answer, "application/json");
+            const bool bomb = answer == "gzip bomb";
+            const std::string body = bomb ? ebrin::testing::gzippedZeros(64 << 20) : answer;
+            const auto reply = [body, bomb](const httplib::Request&, httplib::Response& res) {
+                if (bomb) res.set_header("Content-Encoding", "gzip");
+                res.set_content(body, bomb ? "application/octet-stream" : "application/json");
             };
             api_.Post(".*", reply);
             api_.Get(".*", reply);
@@ -170,6 +230,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     }
     EXPECT_NE(dump("restart").find(shown(c.restartShows)), std::string::npos) << dump("restart");
     EXPECT_NE(dump("after_restart").find(shown(c.restartThenShows)), std::string::npos) << dump("after_restart");
+    c.afterRestart(dataDir());
 }
 
 const HostileCase kCases[] = {
@@ -186,6 +247,18 @@ const HostileCase kCases[] = {
         "<action name=\"huge\"><fade back=\"day\" duration=\"1e400\"/></action>"
         "</actions></definition>"}}},
      "ActionBuilder: fade duration=\"1e400\" is not a finite, positive time; taken as 0"},
+    {"PicturesThatDeclareGigabytes",
+     {{{"xml/scenario.xml",
+        novel("", "<layer object=\"huge\" x=\"568\" y=\"320\"/><act name=\"show\" object=\"huge\"/>")},
+       {"xml/definition.xml",
+        "<definition><objects><object name=\"huge\"><images><graphics keys=\"all\"><srcs>"
+        "<src>asset/image/huge.png</src><src>asset/image/huge.bmp</src><src>asset/image/huge.webp</src>"
+        "</srcs></graphics></images></object></objects>"
+        "<actions><action name=\"show\"><fade back=\"all\" duration=\"100\"/></action></actions></definition>"},
+       {"asset/image/huge.png", hugePng()},
+       {"asset/image/huge.bmp", hugeBmp()},
+       {"asset/image/huge.webp", hugeWebp()}}},
+     "a picture of 16383x16383 pixels is over the limit"},
     {"AChoiceWithoutOptions",
      {{{"xml/scenario.xml", novel("<select id=\"2\"/>", "")}}},
      "NovelScene: choice 2 of scenario 1 has no option; passed over"},
@@ -195,6 +268,12 @@ const HostileCase kCases[] = {
      [](const std::string&) {},
      [](const std::string&) {},
      "{\"result\": true, \"data\": [{\"id\": 1e999, \"scenario_id\": \"2\", \"body\": \"x\"}]}"},
+    {"ASmallCompressedAnswerThatUnpacksToMegabytes",
+     {{{"xml/scenario.xml", novel("")}}},
+     "/api/comment.php failed: the answer is larger than 8388608 bytes, the most a request takes",
+     [](const std::string&) {},
+     [](const std::string&) {},
+     "gzip bomb"},
     {"AMissingMusicFile",
      {{{"xml/scenario.xml", novel("", "<bgm src=\"asset/sound/bgm/missing.ogg\"/>")}}},
      "AudioEngine::playBGM: no music file \"asset/sound/bgm/missing.ogg\" in the package; the music stays as it was"},
@@ -204,9 +283,62 @@ const HostileCase kCases[] = {
      [](const std::string&) {},
      [](const std::string& dataDir) { storeString(dataDir, "auto_save", "<ImageLayer state=\"<layer"); },
      "",
+     [](const std::string&) {},
      "NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the beginning",
      "First line.",
      "Second line."},
+    {"ASettingsFileCutToNothing",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     [](const std::string& dataDir) { std::ofstream(dataDir + "/settings.db", std::ios::trunc).flush(); },
+     "",
+     [](const std::string&) {},
+     "is empty (cut short?); a new store starts in it",
+     "First line.",
+     "Second line."},
+    // The store opens but SQLite refuses its format, cannot read its schema,
+    // or fails every write to a page: the secret and the saved place survive.
+    {"ASettingsStoreInAFormatSQLiteRefuses",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     damageStore([](const std::string& file) { overwrite(file, 44, std::string("\0\0\0\x05", 4)); }),
+     "",
+     theSecretSurvived,
+     "unsupported file format"},
+    {"ASettingsStoreWithABrokenSchema",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     damageStore([](const std::string& file) {
+         overwrite(file, readFile(file).find("CREATE TABLE settings"), "CREATE TABLX");
+     }),
+     "",
+     theSecretSurvived,
+     "malformed database schema"},
+    {"ASettingsStoreWithAPageThatFailsEveryWrite",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     damageStore([](const std::string& file) {
+         // The second page, the table's first: a free-block chain that points past its end.
+         overwrite(file, 4096 + 1, std::string("\x0f\xf0", 2));
+     }),
+     "",
+     theSecretSurvived,
+     "fails SQLite's quick check"},
+    {"AGarbageServerDatabase",
+     {{{"xml/scenario.xml", novel("")}}},
+     "",
+     [](const std::string&) {},
+     [](const std::string& dataDir) {
+         std::ofstream(dataDir + "/server.db", std::ios::binary | std::ios::trunc) << std::string(4096, 'g');
+         std::filesystem::remove(dataDir + "/server.db-wal");
+     },
+     "",
+     [](const std::string&) {},
+     "server.db is unusable: file is not a database; moved it to "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputRun, ::testing::ValuesIn(kCases),

@@ -85,9 +85,11 @@ TEST_F(MenuRun, EveryEntryDoesWhatItSaysAndTheCommentChoiceSurvivesARestart) {
     EXPECT_NE(dump("comments_off.txt").find("CommentLayer tag=-1 z=9 pos=(0, 0) scale=(1, 1) visible=0"),
               std::string::npos);
 
-    // The screens and galleries: each opens, or says that this build has none.
-    for (const char* screen : {"backlog", "timeline gallery", "album gallery", "lineup gallery", "settings screen"})
-        EXPECT_TRUE(logs.contains(std::string(screen) + ": not in this build")) << screen;
+    // The screens and galleries: each opens over the scene.
+    EXPECT_NE(dump("backlog.txt").find("LogScene tag=-1 z=100"), std::string::npos);
+    EXPECT_NE(dump("settings.txt").find("SettingScene tag=-1 z=100"), std::string::npos);
+    for (const char* gallery : {"timeline.txt", "album.txt", "lineup.txt"})
+        EXPECT_NE(dump(gallery).find("GalleryLayer tag=-1 z=100"), std::string::npos) << gallery;
 
     // Credits and support, named without their query (which carries a key).
     const std::regex page("web view: http://127\\.0\\.0\\.1:[0-9]+/api/webview/(credit|contact)\\.php");

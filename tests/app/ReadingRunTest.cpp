@@ -1,9 +1,10 @@
 // End-to-end reading of the sample novel by the ebrin executable, headless
-// and scripted, each run with a fresh data folder: from the first line to an
-// ending through both kinds of choice; on a 4:3 screen; and killed in the
-// middle of a chapter, then started again on the same line.
+// and scripted, each run with a fresh data folder: from the first line to
+// each ending through both kinds of choice; on a 4:3 screen; and killed in
+// the middle of a chapter, then started again on the same line.
 //
-// Screenshots stay in <build>/screenshots/<run>/ for a reader's eye.
+// Screenshots stay in <build>/screenshots/<run>/ for a reader's eye, with
+// each run's route (coverage*.json), which ./setup.sh test merges and prints.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "app/EbrinProcess.h"
 #include "app/RunEbrin.h"
+#include "app/coverage/RouteFile.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
 
@@ -44,7 +46,8 @@ TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
     const std::string dir = prepareRun("reading", {"read_to_ending.script"});
     engine::testing::TemporaryFolder data;
     // The choices' options and the scripts' calls are traces of the debug level.
-    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt", {"--log-level", "debug"});
+    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt",
+                {"--coverage", dir + "/coverage.json", "--log-level", "debug"});
     ASSERT_TRUE(ebrin.spawned());
     ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
     const std::string log = ebrin.log();
@@ -78,10 +81,31 @@ TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
         EXPECT_TRUE(fs::file_size(dir + "/" + shot + ".png") > 0) << shot;
 }
 
+TEST(ReadingRun, TheOptionsThatFavourKaedeLeadToHerEnding) {
+    const std::string dir = prepareRun("kaede", {"read_to_kaede_ending.script"});
+    engine::testing::TemporaryFolder data;
+    Ebrin ebrin(dir + "/read_to_kaede_ending.script", data.path(), dir + "/log.txt",
+                {"--coverage", dir + "/coverage.json"});
+    ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
+    const std::string log = ebrin.log();
+    EXPECT_NE(log.find("Lua: setLove(\"Kaede\", 2) is called"), std::string::npos);
+    EXPECT_NE(log.find("Lua: jump(4) is called"), std::string::npos);
+    EXPECT_NE(readFile(dir + "/last_line.txt").find("text=\"~ Kaede's ending: “Milk Tea at Dawn” ~\""),
+              std::string::npos);
+    coverage::Route route;
+    std::string error;
+    ASSERT_TRUE(coverage::readRoute(dir + "/coverage.json", &route, &error)) << error;
+    EXPECT_EQ(route.language, "en");
+    EXPECT_TRUE(route.options.count({1, 19, 1}) && route.options.count({2, 7, 2}) && route.options.count({3, 17, 3}));
+    EXPECT_TRUE(route.items.count({4, 7}));
+    EXPECT_FALSE(route.items.count({5, 1}));
+}
+
 TEST(ReadingRun, AFourToThreeScreenIsLetterboxed) {
     const std::string dir = prepareRun("letterbox", {"letterbox.script"});
     engine::testing::TemporaryFolder data;
-    Ebrin ebrin(dir + "/letterbox.script", data.path(), dir + "/log.txt", {"--size", "1024x768"});
+    Ebrin ebrin(dir + "/letterbox.script", data.path(), dir + "/log.txt",
+                {"--size", "1024x768", "--coverage", dir + "/coverage.json"});
     ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
     const std::string dump = readFile(dir + "/letterbox_speaker.txt");
     // Two black bands of (768 − 1024 / 1136 × 640) / 2 over the stage, above and below.
@@ -101,7 +125,8 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     const std::string dir = prepareRun("resume", {"before_kill.script", "after_kill.script"});
     engine::testing::TemporaryFolder data;
     {
-        Ebrin first(dir + "/before_kill.script", data.path(), dir + "/before_log.txt");
+        Ebrin first(dir + "/before_kill.script", data.path(), dir + "/before_log.txt",
+                    {"--coverage", dir + "/coverage_before.json"});
         ASSERT_TRUE(first.waitForLog("script: dump " + dir + "/before.txt")) << first.log();
         ASSERT_TRUE(first.running()) << first.log();
         first.killHard();
@@ -111,7 +136,15 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     EXPECT_NE(saved.find("<NovelScene scenarioID=\"2\" wordID=\"12\"/>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<AudioEngine filename=\"asset/sound/bgm/or_milktea.m4a\"/>"), std::string::npos);
 
-    Ebrin second(dir + "/after_kill.script", data.path(), dir + "/after_log.txt");
+    // The killed run's route holds what it reached up to the kill, its options included.
+    coverage::Route route;
+    std::string error;
+    ASSERT_TRUE(coverage::readRoute(dir + "/coverage_before.json", &route, &error)) << error;
+    EXPECT_TRUE(route.options.count({1, 19, 2}) && route.options.count({2, 7, 3}));
+    EXPECT_TRUE(route.items.count({2, 12}));
+
+    Ebrin second(dir + "/after_kill.script", data.path(), dir + "/after_log.txt",
+                 {"--coverage", dir + "/coverage_after.json"});
     ASSERT_EQ(second.exitStatus(), 0) << second.log();
     const std::string log = second.log();
     EXPECT_NE(log.find("restored (2, 12): stage [bg_shop:evening kaede:sad] "

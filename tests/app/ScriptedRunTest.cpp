@@ -3,6 +3,7 @@
 // than coordinates, and the ways a script fails.
 #include "app/SceneRegistry.h"
 #include "app/Script.h"
+#include "app/coverage/RouteFile.h"
 #include "app/RunEbrin.h"
 #include "app/Shell.h"
 #include "engine/core/Scene.h"
@@ -20,26 +21,50 @@ using testing::readFile;
 
 class ScriptedRunTest : public ::testing::Test, protected testing::RunEbrin {};
 
-TEST_F(ScriptedRunTest, TappingAnUnbuiltSceneSaysSoAndTheDumpShowsIt) {
+TEST_F(ScriptedRunTest, TheDeveloperMenuOpensTheWebViewTestWhichOpensOnlyWebPages) {
     ASSERT_EQ(play("wait 0.2\n"
-                   "tap-node text=Title screen\n"
-                   "expect-log dev menu: title is not built yet\n"
                    "dump tree.txt\n"
                    "screenshot menu.png\n"
+                   "tap-node text=Web view test\n"
+                   "expect-log dev menu: opening webview\n"
+                   "wait-for node kind=WebViewTestScene\n"
+                   "tap-node text=Credits page\n"
+                   "expect-log web view test: the credits page opened\n"
+                   "tap-node text=A local file\n"
+                   "expect-log web view test: a local file refused\n"
+                   "dump webview.txt\n"
+                   "screenshot webview.png\n"
+                   "tap-node text=Back\n"
+                   "wait-for node kind=DevMenuScene\n"
                    "quit\n"
                    "expect-log never reached\n",
                    {"--dev-menu"}),
               0);
     const std::string tree = readFile(folder.file("tree.txt"));
     EXPECT_NE(tree.find("DevMenuScene"), std::string::npos);
-    EXPECT_NE(tree.find("text=\"Title screen is not built yet.\""), std::string::npos);
     EXPECT_NE(tree.find("MenuItemSprite"), std::string::npos);
+    EXPECT_NE(readFile(folder.file("webview.txt")).find("text=\"The web view refused a local file.\""),
+              std::string::npos);
 
-    SDL_Surface* png = IMG_Load(folder.file("menu.png").c_str());
-    ASSERT_NE(png, nullptr);
-    EXPECT_EQ(png->w, 1136);
-    EXPECT_EQ(png->h, 640);
-    SDL_FreeSurface(png);
+    for (const char* name : {"menu.png", "webview.png"}) {
+        SDL_Surface* png = IMG_Load(folder.file(name).c_str());
+        ASSERT_NE(png, nullptr) << name;
+        EXPECT_EQ(png->w, 1136);
+        EXPECT_EQ(png->h, 640);
+        SDL_FreeSurface(png);
+    }
+}
+
+TEST_F(ScriptedRunTest, APlainStartOpensTheTitleAndTheDeveloperMenuOpensItToo) {
+    ASSERT_EQ(play("wait-for node kind=SplashScene\n"
+                   "dump plain.txt\n"),
+              0);
+    EXPECT_NE(readFile(folder.file("plain.txt")).find("SplashScene tag=-1 z=0"), std::string::npos);
+    ASSERT_EQ(play("tap-node text=Title screen\n"
+                   "expect-log dev menu: opening title\n"
+                   "wait-for node kind=SplashScene\n",
+                   {"--dev-menu"}),
+              0);
 }
 
 // The reading scene's test novel: six lines, a choice, short scenarios after it.
@@ -77,6 +102,19 @@ TEST_F(ScriptedRunTest, ChooseWaitsForTheChoiceAndForItToClose) {
     const std::string two = readFile(folder.file("two.txt"));
     EXPECT_NE(two.find("text=\"Scenario two.\""), std::string::npos) << two;
     EXPECT_EQ(two.find("SelectLayer"), std::string::npos) << "choose waits until the choice has closed";
+}
+
+TEST_F(ScriptedRunTest, ACoverageFileHoldsTheLinesChoicesAndOptionsTheRunReached) {
+    std::vector<std::string> args = kTestNovel;
+    args.insert(args.end(), {"--coverage", folder.file("route.json")});
+    ASSERT_EQ(play("advance 6\nchoose scenario three\n", args), 0);
+    coverage::Route route;
+    std::string error;
+    ASSERT_TRUE(coverage::readRoute(folder.file("route.json"), &route, &error)) << error;
+    const std::set<std::pair<int, int>> items = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {3, 1}};
+    EXPECT_EQ(route.items, items);
+    EXPECT_EQ(route.options, (std::set<std::tuple<int, int, int>>{{1, 7, 2}}));
+    EXPECT_EQ(route.package, std::string(EBRIN_SOURCE_DIR) + "/tests/fixtures/scene");
 }
 
 TEST_F(ScriptedRunTest, AWaitingCommandThatRunsOutOfTimeSaysWhatItWaitedFor) {

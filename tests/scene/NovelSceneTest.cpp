@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/ObjPtr.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Value.h"
@@ -24,6 +26,9 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
+#include "scene/CommonUI/AlbumGalleryAdapter.h"
+#include "scene/CommonUI/LineupGalleryAdapter.h"
+#include "scene/CommonUI/TimelineGalleryAdapter.h"
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
@@ -35,6 +40,7 @@
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/ScenePackage.h"
 #include "view/CheckButton.h"
+#include "view/GalleryHolder.h"
 #include "view/Slider.h"
 #include "view/VerticalScrollLayer.h"
 
@@ -91,6 +97,14 @@ class NovelSceneTest : public testing::ScenePackageTest {
     return "<ImageLayer state=\"\"/><WordLayer fullscreen=\"false\"/><AudioEngine filename=\"\"/>"
            "<NovelScene scenarioID=\"" +
            std::to_string(scenario) + "\" wordID=\"" + std::to_string(word) + "\"/>";
+  }
+
+  std::vector<EndingLayer*> endings() const {
+    std::vector<EndingLayer*> found;
+    for (engine::Node* child : scene->getChildren()) {
+      if (auto* ending = dynamic_cast<EndingLayer*>(child)) found.push_back(ending);
+    }
+    return found;
   }
 
   NovelScene* scene = nullptr;
@@ -274,10 +288,12 @@ TEST_F(NovelSceneTest, TheMenuFreezesTheSceneAndGivesBackTheAutoMode) {
   scene->onMenuHidden();
   EXPECT_FALSE(scene->isAutoMode());
 
-  // A screen this build does not have leaves nothing covering the scene.
+  // A gallery opened from the menu keeps the scene frozen until it closes.
   scene->onMenuAppear();
   scene->onMenuTimeline();
   scene->onMenuHidden();
+  EXPECT_TRUE(scene->isFrozen());
+  scene->getTimelineHolder()->close();
   EXPECT_FALSE(scene->isFrozen());
 
   scene->onMenuComment(false);
@@ -336,23 +352,11 @@ TEST_F(NovelSceneTest, TheEndShowsOneEndingScreenHoweverOftenItIsReached) {
   stepSeconds(2.1);
   EXPECT_FALSE(scene->isAutoMode());
   EXPECT_FALSE(scene->isTouchEnabled());
-  const auto endings = [this] {
-    std::vector<EndingLayer*> found;
-    for (engine::Node* child : scene->getChildren()) {
-      if (auto* ending = dynamic_cast<EndingLayer*>(child)) found.push_back(ending);
-    }
-    return found;
-  };
   ASSERT_EQ(endings().size(), 1u);
   EndingLayer* ending = endings()[0];
   EXPECT_EQ(ending, scene->getEnding());
   EXPECT_EQ(ending->getLocalZOrder(), 9);
   EXPECT_EQ(cursor()->getWordID(), 3);  // the cursor stays
-
-  // The galleries are not in this build: the button says so and the screen stays.
-  tap(ending->getTimelineButton()->convertToWorldSpace(Vec2(10, 10)));
-  EXPECT_TRUE(logs().contains("timeline gallery: not in this build"));
-  EXPECT_EQ(ending->getParent(), scene);
 
   // Unfrozen by a menu that opened and closed, the stage advances into the
   // end again, which dims the scene no further.
@@ -374,6 +378,88 @@ TEST_F(NovelSceneTest, TheEndShowsOneEndingScreenHoweverOftenItIsReached) {
   EXPECT_EQ(scene->getEnding(), nullptr);
   finishLine();
   EXPECT_EQ(text(), "First line.");
+}
+
+TEST_F(NovelSceneTest, TheEndingsButtonsOpenTheirGalleriesAndTheEndComesBackAfter) {
+  using Opened = bool (*)(NovelScene*);
+  const struct {
+    const char* name;
+    engine::MenuItemImage* (EndingLayer::*button)() const;
+    Opened open;
+    std::function<void()> close;
+  } cases[] = {
+      {"timeline", &EndingLayer::getTimelineButton,
+       [](NovelScene* s) { return s->getTimelineHolder() && s->getTimelineHolder()->isOpen(); },
+       [this] { scene->getTimelineHolder()->close(); }},
+      {"lineup", &EndingLayer::getLineupButton,
+       [](NovelScene* s) { return s->getLineupHolder() && s->getLineupHolder()->isOpen(); },
+       [this] { scene->getLineupHolder()->close(); }},
+  };
+  ConfigCenter::getInstance()->setAutoSave(snapshotAt(2, 2));
+  open();
+  advance();  // past the last line of scenario 2
+  for (const auto& c : cases) {
+    ASSERT_EQ(endings().size(), 1u) << c.name;
+    EndingLayer* ending = endings()[0];
+    tap(((*ending).*c.button)()->convertToWorldSpace(Vec2(10, 10)));
+    EXPECT_TRUE(c.open(scene)) << c.name;
+    EXPECT_TRUE(endings().empty()) << c.name;
+    EXPECT_FALSE(scene->isFrozen());
+    // The gallery covers the stage: a tap reaches the gallery, not the stage.
+    tap(kStage);
+    EXPECT_TRUE(endings().empty()) << c.name;
+    c.close();
+    // The next tap on the stage finds the end again.
+    tap(kStage);
+    EXPECT_EQ(endings().size(), 1u) << c.name;
+  }
+}
+
+TEST_F(NovelSceneTest, GalleriesOpenOverTheSceneOneOfEachKind) {
+  open();
+  finishLine();
+  scene->onMenuAlbum();
+  ASSERT_TRUE(scene->getAlbumHolder());
+  const auto* first = scene->getAlbumHolder().get();
+  auto* host = scene->getAlbumHolder()->getHost();
+  EXPECT_EQ(host->getParent(), scene);
+  EXPECT_EQ(host->getLocalZOrder(), 100);
+  EXPECT_TRUE(scene->isFrozen());
+  // Opening it again while it is open adds nothing.
+  EXPECT_TRUE(scene->showAlbumGallery());
+  EXPECT_EQ(scene->getAlbumHolder().get(), first);
+  scene->getAlbumHolder()->close();
+  EXPECT_FALSE(scene->isFrozen());
+}
+
+TEST_F(NovelSceneTest, ARestartFromTheTimelineGalleryClosesIt) {
+  readToTheChoice();
+  choose("To scenario three");
+  advance();
+  scene->onMenuTimeline();
+  const auto& holder = scene->getTimelineHolder();
+  ASSERT_TRUE(holder && holder->isOpen());
+  ASSERT_GE(holder->getItems().size(), 2u);
+  const TimelineItem point = holder->getItems()[1];
+  ASSERT_EQ(point.wordId, 7);
+  scene->startAt(point);
+  EXPECT_FALSE(holder->isOpen());
+  EXPECT_FALSE(scene->isFrozen());
+  EXPECT_TRUE(scene->isSelecting());  // the choice of (1, 7) again
+}
+
+TEST_F(NovelSceneTest, AGalleryOpenWhenTheSceneGoesLeavesNothingBehind) {
+  readToTheChoice();
+  scene->onMenuTimeline();
+  ASSERT_TRUE(scene->getTimelineHolder()->isOpen());
+  // Its items' tap handlers hold handles to the holder, which holds the host.
+  const ObjPtr<engine::Node> host = scene->getTimelineHolder()->getHost();
+  runScene(engine::Scene::create());
+  stepFrames(1);
+  scene = nullptr;
+  EXPECT_EQ(host->referenceCount(), 1u);
+  EXPECT_EQ(host->getParent(), nullptr);
+  EXPECT_EQ(host->getChildrenCount(), 0u);
 }
 
 TEST_F(NovelSceneTest, ChoicesWithoutOptionsArePassedOverAndACircleOfThemEndsTheReading) {

@@ -71,7 +71,7 @@ TEST_P(ServerCommentTest, RefusedCommentsAreNotStored) {
         {"body", "", 400},           {"body", "\xC3\x28", 400},     {"body", "\xEF\xBB\xBF", 400},
         {"chapter", "-1", 400},      {"chapter", "1e3", 400},       {"chapter", "2147483648", 400},
         {"scenario_id", "x", 400},   {"language", "en", 400},       {"project_id", "37", 400},
-        {"secret", "", 400},         {"secret", "never-started", 403},
+        {"secret", "", 403},         {"secret", "never-started", 403},
     };
     for (const Case& c : cases) {
         Fields fields = good;

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include "server/EmbeddedServer.h"
+#include "server/SqliteDatabase.h"
 #include "server/Seed.h"
 
 #include <fstream>
@@ -145,6 +146,48 @@ TEST_F(ServerEmbeddedTest, TheEmbeddedServerAnswersOnAnEphemeralLoopbackPort) {
     taken.database = dir() / "other.db";
     taken.port = std::stoi(firstUrl.substr(firstUrl.rfind(':') + 1));
     EXPECT_THROW(second.start(taken), std::runtime_error) << "the port is in use";
+}
+
+// A reader's data folder with a file that is no database, or a broken one,
+// where the embedded server's database was: the server moves it aside and
+// starts on a fresh one, seeded; a server on its own refuses it for its
+// operator to look at.
+TEST_F(ServerEmbeddedTest, ABrokenDatabaseIsMovedAsideAndAFreshSeededOneTakesItsPlace) {
+    const std::filesystem::path file = dir() / "server.db";
+    const std::string garbage = "not a database at all\n" + std::string(5000, 'x');
+    std::ofstream(file, std::ios::binary) << garbage;
+
+    Settings standalone;
+    standalone.database = file;
+    EXPECT_THROW(ApiServer{standalone}, BrokenDatabase);
+
+    std::vector<std::string> warnings;
+    EmbeddedServer embedded;
+    EmbeddedServer::Options options;
+    options.database = file;
+    options.seedFile = EBRIN_PACKAGE_DIR "/seed.json";
+    options.warn = [&warnings](const std::string& line) { warnings.push_back(line); };
+    const std::string url = embedded.start(options);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("server.db is unusable: file is not a database; moved it to "), std::string::npos)
+        << warnings[0];
+    const std::string aside = warnings[0].substr(warnings[0].find("moved it to ") + 12,
+                                                 warnings[0].find(" and started") - warnings[0].find("moved it to ") - 12);
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), garbage);
+
+    // The fresh database has the seed's lineup.
+    httplib::Client client(url);
+    const auto lineup = client.Get("/api/lineup.php?project_id=36&language=en&secret=k");
+    ASSERT_TRUE(lineup);
+    EXPECT_FALSE(json::parse(lineup->body).at("data").empty());
+    embedded.stop();
+
+    // Started again, it opens that one without a word.
+    warnings.clear();
+    EmbeddedServer again;
+    again.start(options);
+    EXPECT_TRUE(warnings.empty());
 }
 
 EBRIN_ON_BOTH_STORES(ServerPersistenceTest);

@@ -76,12 +76,30 @@ TEST_P(ServerStartTest, TheRegisteredNameComesBack) {
     EXPECT_EQ(start(secret).data().at("personal").at("name"), tenKanji);
 }
 
+TEST_P(ServerStartTest, AnInstallWithoutAKeyStartsAsNobodyAndMayNotActUnderAName) {
+    startServer();
+    store().addPresent(50, "welcome");
+    for (int round = 0; round < 2; ++round) {
+        const Reply anonymous = start("");
+        ASSERT_TRUE(anonymous.ok()) << anonymous.body;
+        EXPECT_EQ(anonymous.data().at("personal"), (json{{"first", false}, {"name", ""}}));
+        EXPECT_TRUE(anonymous.data().at("presents").empty());
+        EXPECT_TRUE(anonymous.data().at("unixtime").is_number());
+    }
+    EXPECT_EQ(start("reader").data().at("presents").size(), 1u) << "the present is kept for readers with a key";
+    const std::string id = say("reader", "hello").data().at("id");
+    for (const Reply& refused : {name("", "Mio"), say("", "hello"), abuse("", id)}) {
+        EXPECT_EQ(refused.status, 403) << refused.body;
+        EXPECT_NE(refused.value.at("error").get<std::string>().find("no key"), std::string::npos) << refused.body;
+    }
+}
+
 TEST_P(ServerStartTest, MalformedStartsAreRefused) {
     startServer();
     const Fields good{{"kind", "android"}, {"language", "en"}, {"present_id", "1"},
                       {"project_id", "36"}, {"secret", "s"},     {"version", "1"}};
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"secret", ""},           {"project_id", "37"},         {"present_id", "one"},
+        {"project_id", "37"},     {"present_id", "one"},
         {"present_id", "1.5"},    {"version", "one"},           {"language", "<script>"},
         {"kind", ""},             {"secret", std::string(257, 'k')},
     };

@@ -11,27 +11,14 @@
 #include "engine/core/Layer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/testing/DrawnEngineTest.h"
+#include "support/TouchCountingLayer.h"
 
 namespace ebrin {
 namespace {
 
 using engine::Vec2;
 
-// Claims every touch that reaches it and counts them.
-class Below : public engine::Layer {
- public:
-  static Below* create() { return engine::createAutoreleased<Below>(); }
-  bool init() override {
-    if (!engine::Layer::init()) return false;
-    setTouchEnabled(true);
-    return true;
-  }
-  bool onTouchBegan(engine::Touch*, engine::Event*) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
+using Below = testing::TouchCountingLayer;
 
 class SliderTest : public engine::testing::DrawnEngineTest {
  protected:

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "engine/core/Types.h"
+#include "engine/render/LayerColor.h"
+#include "engine/ui/TableView.h"
 
 namespace ebrin {
 
-// The backlog: the last lines the reading scene showed, read again in a
-// scrolling list. The screen itself arrives with its own change; the entries
-// are kept by the reading scene from now on.
-class LogScene {
+// The backlog: the last lines the reading scene showed (at most 10, oldest
+// first), read again in a scrolling list over the reading scene, with a
+// close button. The reading scene freezes itself, creates the screen, hands
+// it a copy of its history and adds it at z-order 100; closing unfreezes the
+// scene and removes the screen. It opens scrolled to the end, where the
+// newest line is. While open it swallows the touches that reach it.
+//
+// Main thread only. The reading scene owns the screen as its child; the
+// screen owns its copy of the history and its table view (a child).
+class LogScene : public engine::LayerColor, public engine::TableViewDataSource, public engine::TableViewDelegate {
  public:
   // One shown line: the speaker's colour, and the speaker and text with the
   // reader's name substituted.
@@ -18,6 +26,34 @@ class LogScene {
     std::string speaker;
     std::string text;
   };
+
+  static LogScene* create();
+  bool init() override;
+  ~LogScene() override;
+  void onEnter() override;
+
+  // Copies the lines and reloads the list.
+  void setHistory(const std::vector<History>& lines);
+  const std::vector<History>& getHistory() const { return history; }
+  engine::TableView* getTableView() const { return tableView; }
+
+  // The close button's callback: the reading scene below resumes, and the screen goes.
+  void close(engine::Ref* sender);
+
+  std::size_t numberOfCells(engine::TableView* table) override;
+  engine::Size cellSize(engine::TableView* table, std::size_t index) override;
+  engine::TableViewCell* cellAtIndex(engine::TableView* table, std::size_t index) override;
+  void onScrolled(engine::ScrollView* view) override;
+  void onZoomed(engine::ScrollView* view) override;
+  void onCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
+  const char* getKind() const override { return "LogScene"; }
+
+ private:
+  std::vector<History> history;
+  engine::TableView* tableView = nullptr;  // child
 };
 
 }  // namespace ebrin

@@ -8,8 +8,6 @@
 #include <utility>
 
 #include "common/Format.h"
-#include "common/RandomKey.h"
-#include "common/Url.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -17,26 +15,30 @@
 #include "engine/render/Sprite.h"
 #include "extension/ShareButtons.h"
 #include "io/Babel.h"
-#include "io/BuildSettings.h"
 #include "io/ConfigCenter.h"
-#include "io/Lang.h"
 #include "io/SettingsKeys.h"
-#include "platform/Platform.h"
+#include "io/Zeredizor.h"
 #include "scene/CommonUI/CommonMenu.h"
 #include "scene/Comment/CommentLayer.h"
 #include "scene/Comment/CommentManager.h"
+#include "scene/CommonUI/AlbumGalleryAdapter.h"
+#include "scene/CommonUI/LineupGalleryAdapter.h"
+#include "scene/CommonUI/TimelineGalleryAdapter.h"
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
 #include "scene/NovelScene/ImageLayer.h"
 #include "scene/NovelScene/ReadLines.h"
 #include "scene/NovelScene/ReaderInput.h"
+#include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/SelectLayer.h"
 #include "scene/NovelScene/TimeLine.h"
 #include "scene/NovelScene/WordLayer.h"
 #include "scene/NovelScene/XmlText.h"
+#include "scene/SettingScene/SettingScene.h"
+#include "view/GalleryHolder.h"
 #include "view/Slider.h"
 
 namespace ebrin {
@@ -52,17 +54,41 @@ constexpr int kEndingZ = 9;
 constexpr int kCommentZ = 9;
 constexpr int kMenuZ = 10;
 constexpr int kShareZ = 10;
+constexpr int kCoverZ = 100;
 
 const char* const kAutoModeTimer = "scheduleFunc";
 
 // The auto mode at the moment of the last freeze, for the whole process.
 bool savedAutoMode = false;
 
+// Opens a gallery of `holder`'s kind over the scene, with a new holder
+// unless one is open already.
+template <class T>
+void openGallery(Handler<GalleryHolder<T>>& holder, NovelScene* scene) {
+  if (holder && holder->isOpen()) {
+    return;
+  }
+  holder = GalleryHolder<T>::create(scene);
+  holder->showGallery(scene, kCoverZ);
+}
+
+// An open gallery's items hold handles to their holder: taking the gallery
+// down lets the holder go with the scene.
+template <class T>
+void dismissGallery(const Handler<GalleryHolder<T>>& holder) {
+  if (holder) {
+    holder->dismiss();
+  }
+}
+
 }  // namespace
 
 NovelScene* NovelScene::create() { return engine::createAutoreleased<NovelScene>(); }
 
 NovelScene::~NovelScene() {
+  dismissGallery(lineupHolder);
+  dismissGallery(albumHolder);
+  dismissGallery(timelineHolder);
   Watchdog::getInstance()->unregisterPointListener(*this);
   engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
@@ -177,6 +203,7 @@ void NovelScene::_nextWord() {
     return;
   }
   if (std::strcmp(item->Name(), "word") == 0) {
+    ReadingRoute::getInstance()->reachItem(script->getScenarioID(), script->getWordID());
     showWord(item);
   } else if (SelectLayer::isEmpty(item)) {
     // A restored place on such a choice (an advance never stops at one).
@@ -184,6 +211,7 @@ void NovelScene::_nextWord() {
     nextWord();
     return;
   } else if (std::strcmp(item->Name(), "select") == 0) {
+    ReadingRoute::getInstance()->reachItem(script->getScenarioID(), script->getWordID());
     showSelect(item);
   }
   script->nextWord();
@@ -465,6 +493,9 @@ void NovelScene::startAt(const TimelineItem& point) {
   const std::string snapshot = timeline->loadNovelScene(point.scenarioId, point.wordId);
   timeline->rollBack(point.scenarioId, point.wordId);
   setState(snapshot);
+  if (timelineHolder) {
+    timelineHolder->close();
+  }
 }
 
 void NovelScene::onAlbumClose() { freeze(false); }
@@ -476,28 +507,30 @@ void NovelScene::onLineupClose() { freeze(false); }
 void NovelScene::onPointChanged(std::int32_t, std::int32_t) {}
 
 bool NovelScene::showTimelineGallery() {
-  engine::log("timeline gallery: not in this build");
-  return false;
+  openGallery(timelineHolder, this);
+  return true;
 }
 
 bool NovelScene::showAlbumGallery() {
-  engine::log("album gallery: not in this build");
-  return false;
+  openGallery(albumHolder, this);
+  return true;
 }
 
 bool NovelScene::showLineupGallery() {
-  engine::log("lineup gallery: not in this build");
-  return false;
+  openGallery(lineupHolder, this);
+  return true;
 }
 
 bool NovelScene::showBacklog() {
-  engine::log("backlog: not in this build (%zu lines kept)", history.size());
-  return false;
+  LogScene* backlog = LogScene::create();
+  backlog->setHistory(history);
+  addChild(backlog, kCoverZ);
+  return true;
 }
 
 bool NovelScene::showSettings() {
-  engine::log("settings screen: not in this build");
-  return false;
+  addChild(SettingScene::create(), kCoverZ);
+  return true;
 }
 
 // --- The in-scene menu's events --------------------------------------------------
@@ -536,16 +569,7 @@ void NovelScene::onMenuAlbum() { cover(&NovelScene::showAlbumGallery); }
 
 void NovelScene::onMenuLineup() { cover(&NovelScene::showLineupGallery); }
 
-void NovelScene::openWebPage(const char* path) {
-  // A key made for this page alone, never the reader's: on a phone the key
-  // store's new key is the device identifier, which a page address must not carry.
-  const std::string url =
-      BuildSettings::apiBaseUrl() + path +
-      format("?project_id=%s&language=%s&secret=%s", url::encodeForm(BuildSettings::projectId()).c_str(),
-             url::encodeForm(langToLocale(Babel::getInstance()->getCurrentLanguage())).c_str(),
-             url::encodeForm(randomKey()).c_str());
-  platform::openWebView(url);
-}
+void NovelScene::openWebPage(const char* path) { Zeredizor::showApiPage(path); }
 
 void NovelScene::onMenuCredits() { openWebPage("/api/webview/credit.php"); }
 

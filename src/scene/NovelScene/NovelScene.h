@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Handler.h"
 #include "engine/core/Scene.h"
 #include "io/Watchdog.h"
 #include "scene/LogScene/LogScene.h"
@@ -28,6 +29,9 @@ namespace ebrin {
 class CommonMenu;
 class EndingLayer;
 class FacebookButton;
+template <class T>
+class GalleryHolder;
+struct LineupItem;
 class ImageLayer;
 class ReaderInput;
 class ScriptDataManager;
@@ -150,8 +154,9 @@ class NovelScene : public engine::Scene,
   void onMenuCredits();
   void onMenuSupport();
 
-  // The covering screens and galleries; false (and a log line) for those
-  // this build does not have.
+  // The covering screens and galleries, added at z-order 100. A gallery
+  // opens with a new holder (its entries loaded afresh) unless one of its
+  // kind is open already.
   bool showTimelineGallery();
   bool showAlbumGallery();
   bool showLineupGallery();
@@ -203,6 +208,10 @@ class NovelScene : public engine::Scene,
   EndingLayer* getEnding() const { return ending; }
   FacebookButton* getFacebookButton() const { return facebookButton; }
   TwitterButton* getTwitterButton() const { return twitterButton; }
+  // The gallery last opened of each kind, or none.
+  const Handler<GalleryHolder<TimelineItem>>& getTimelineHolder() const { return timelineHolder; }
+  const Handler<GalleryHolder<AlbumItem>>& getAlbumHolder() const { return albumHolder; }
+  const Handler<GalleryHolder<LineupItem>>& getLineupHolder() const { return lineupHolder; }
 
   static constexpr std::size_t kHistorySize = 10;
   // The tag of a line's action sequence on the scene.
@@ -262,6 +271,9 @@ class NovelScene : public engine::Scene,
   bool shownLineWasRead = false;
   bool windowHidden = false;
   bool commentsWereVisible = false;
+  Handler<GalleryHolder<LineupItem>> lineupHolder;
+  Handler<GalleryHolder<AlbumItem>> albumHolder;
+  Handler<GalleryHolder<TimelineItem>> timelineHolder;
 };
 
 }  // namespace ebrin

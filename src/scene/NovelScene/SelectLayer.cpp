@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "io/Babel.h"
 #include "scene/Comment/CommentManager.h"
+#include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TextMenuItem.h"
@@ -106,11 +107,21 @@ void SelectLayer::setOptions(tinyxml2::XMLElement* select, Done done) {
   const std::string normal = babel->find("common_ui/bg_choice_text.webp");
   const std::string pressed = babel->find("common_ui/bg_choice_text_selected.webp");
 
+  // The choice's place in the story, for the route: its scenario holds its "contents".
+  const tinyxml2::XMLNode* contents = select->Parent();
+  const tinyxml2::XMLNode* holder = contents != nullptr ? contents->Parent() : nullptr;
+  const tinyxml2::XMLElement* scenario = holder != nullptr ? holder->ToElement() : nullptr;
+  const int scenarioId = scenario != nullptr ? scenario->IntAttribute("id", 0) : 0;
+  const int choiceId = select->IntAttribute("id", 0);
+  int number = 0;
   for (tinyxml2::XMLElement* option = select->FirstChildElement("option"); option != nullptr;
        option = option->NextSiblingElement("option")) {
     const char* text = option->GetText();
     engine::logDebug("option: %s", text != nullptr ? text : "");
-    std::function<void()> action = optionAction(*option, done);
+    std::function<void()> action = [picked = ++number, scenarioId, choiceId, act = optionAction(*option, done)] {
+      ReadingRoute::getInstance()->pickOption(scenarioId, choiceId, picked);
+      act();
+    };
 
     engine::Label* label = engine::Label::createWithSystemFont(
         WordLayer::replaceName(text), "Arial", 33, engine::Size(), engine::TextHAlignment::Center,

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -54,8 +55,12 @@ void collectPoints(const tinyxml2::XMLNode& parent, std::chrono::system_clock::t
 }
 
 std::chrono::system_clock::time_point minutesToTime(int minutes) {
+  // A stored minute beyond what the clock counts (some 292 years either side
+  // of 1970) stands at that limit.
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / kNanosecondsPerMinute;
+  const std::int64_t counted = std::clamp<std::int64_t>(minutes, -kLimit, kLimit);
   return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::nanoseconds(static_cast<std::int64_t>(minutes) * kNanosecondsPerMinute)));
+      std::chrono::nanoseconds(counted * kNanosecondsPerMinute)));
 }
 
 int timeToMinutes(std::chrono::system_clock::time_point time) {

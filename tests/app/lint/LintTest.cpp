@@ -23,7 +23,7 @@ TEST(Lint, FindsEveryFaultOfTheBrokenPackageWhereItIs) {
         "is never reached\n"
         // A picture that does not decode, one that is missing, one that only English has.
         "common/xml/definition.xml:8: error: common/asset/image/torn.webp does not decode as a picture: "
-        "WebPGetFeatures has failed\n"
+        "the picture's header is cut short or gives no size\n"
         "common/xml/definition.xml:9: error: picture \"asset/image/missing.webp\" does not resolve: "
         "common/asset/image/missing.webp not found.\n"
         "common/xml/definition.xml:15: error: picture \"asset/image/ann_english.webp\" does not resolve: "

@@ -9,6 +9,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp "$scripts/read_to_ending.script" "$out/"
 if ! xvfb-run -a "$ebrin" --scene novel --data-dir "$out/data" --script "$out/read_to_ending.script" \
+    --coverage "$out/coverage.json" \
     > "$out/log.txt" 2>&1; then
   tail -n 30 "$out/log.txt"
   exit 1

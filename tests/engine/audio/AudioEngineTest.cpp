@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -63,12 +64,17 @@ class AudioEngineTest : public ::testing::Test {
   // Plays through SDL's disk driver and returns the left channel of the mix.
   template <class Play>
   std::vector<double> capture(Play play) {
+    return captureFromStart([&] { play(*AudioEngine::getInstance()); });
+  }
+  // The same, with the engine made by `play` itself.
+  template <class Play>
+  std::vector<double> captureFromStart(Play play) {
     AudioEngine::destroyInstance();
     const fs::path raw = dir_ / "mix.raw";
     {
       ScopedEnv driver("SDL_AUDIODRIVER", "disk");
       ScopedEnv out("SDL_DISKAUDIOFILE", raw.string());
-      play(*AudioEngine::getInstance());
+      play();
       AudioEngine::destroyInstance();  // closes, and so flushes, the capture
     }
     std::ifstream in(raw, std::ios::binary);
@@ -238,6 +244,73 @@ TEST_F(AudioEngineTest, EffectVolumeAndPanShapeTheMix) {
     EXPECT_TRUE(waitUntil([&] { return !audio.isEffectPlaying(id); }));
   });
   EXPECT_LT(tones::peak(right, 0, right.size()), full * 0.02);  // the left channel is silent
+}
+
+// Opened on a worker, the device takes over the calls made meanwhile, in
+// their order: the paused music plays on once resumed, the stopped voice is
+// never heard, the volume applies.
+TEST_F(AudioEngineTest, CallsMadeWhileTheDeviceOpensAreCarriedOutInOrder) {
+  std::vector<std::uint8_t> pcm;
+  std::string error;
+  ASSERT_TRUE(AudioDecoder::decodeFile(file("a440.m4a"), PcmFormat{}, pcm, error)) << error;
+  const auto source = tones::leftChannel(pcm, 2);
+  const double full = tones::peak(source, 0, source.size());
+
+  RefPtr<Scheduler> scheduler(Scheduler::create());
+  const auto mix = captureFromStart([&] {
+    AudioEngine::openInBackground(*scheduler);
+    AudioEngine& audio = *AudioEngine::getInstance();
+    audio.setMusicVolume(0.5f);
+    audio.playMusic(file("a440.m4a"), false);
+    audio.pauseMusic();
+    EXPECT_TRUE(audio.isMusicPaused());
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.resumeMusic();
+    const auto voice = audio.playEffect(file("click.wav"));
+    EXPECT_NE(voice, AudioEngine::kNoEffect);
+    EXPECT_TRUE(audio.isEffectPlaying(voice));
+    audio.stopEffect(voice);
+    EXPECT_FALSE(audio.isEffectPlaying(voice));
+    EXPECT_TRUE(audio.isMusicPlaying());
+    // The scheduler's frames take the device over; the music then plays out.
+    EXPECT_TRUE(waitUntil([&] {
+      scheduler->update(1.0f / 60);
+      return !audio.isMusicPlaying();
+    }));
+  });
+  const auto [begin, end] = tones::soundingSpan(mix);
+  ASSERT_LT(begin, end);
+  EXPECT_NEAR(static_cast<double>(end - begin) / kRate, 1.0, 0.01);
+  EXPECT_NEAR(tones::frequency(mix, begin, end, kRate), 440.0, 2.0);
+  EXPECT_NEAR(tones::peak(mix, 0, mix.size()), full * 0.5, full * 0.03);
+}
+
+// No driver at all, or a driver without a device: the background opening
+// ends on the silent driver, and music still plays.
+TEST_F(AudioEngineTest, WithoutASoundDeviceTheBackgroundOpeningEndsSilent) {
+  const fs::path unwritable = dir_ / "no-such-folder" / "mix.raw";
+  const std::vector<std::pair<std::string, std::string>> setups = {
+      {"no-such-driver", ""},
+      {"disk", unwritable.string()},  // comes up, then cannot open its file
+  };
+  for (const auto& [driverName, diskFile] : setups) {
+    SCOPED_TRACE(driverName);
+    AudioEngine::destroyInstance();
+    ScopedEnv driver("SDL_AUDIODRIVER", driverName);
+    ScopedEnv out("SDL_DISKAUDIOFILE", diskFile);
+    LogCapture log;
+    RefPtr<Scheduler> scheduler(Scheduler::create());
+    AudioEngine::openInBackground(*scheduler);
+    AudioEngine& audio = *AudioEngine::getInstance();
+    audio.playMusic(file("long.m4a"), false);
+    EXPECT_TRUE(waitUntil([&] {
+      scheduler->update(1.0f / 60);
+      return log.contains("audio: no sound device");
+    }));
+    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_FALSE(log.contains("cannot open even the dummy driver"));
+    AudioEngine::destroyInstance();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "engine/testing/EngineTest.h"
+#include "support/Gzip.h"
 #include "support/LoopbackServer.h"
 
 namespace engine {
@@ -81,6 +82,18 @@ class HttpClientTest : public testing::EngineTest {
       arrived_.notify_all();
       release_.wait(lock, [this] { return released_; });
       res.set_content("too late", "text/plain");
+    });
+    // A compressed answer of 64 MB, one of 4 MB, and a plain one just over the limit.
+    const auto gzipped = [](std::size_t bytes) {
+      return [bytes](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(ebrin::testing::gzippedZeros(bytes), "application/octet-stream");
+      };
+    };
+    server_.Get("/bomb", gzipped(64 << 20));
+    server_.Get("/fits", gzipped(4 << 20));
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(HttpClient::kDefaultMaxAnswerBytes + 1, 'b'), "application/octet-stream");
     });
     server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -197,6 +210,28 @@ TEST_F(HttpClientTest, FailuresAreReportedAsFailures) {
     EXPECT_NE(out->error.find(c.errorPart), std::string::npos) << out->error;
     EXPECT_EQ(out->body, c.body);
   }
+}
+
+TEST_F(HttpClientTest, AnAnswerLargerThanTheLimitOnceDecodedFailsTheRequest) {
+  for (const char* path : {"/bomb", "/big"}) {
+    SCOPED_TRACE(path);
+    const auto out = fetch(url(path));
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->succeeded);
+    EXPECT_EQ(out->code, 0);
+    EXPECT_TRUE(out->body.empty());
+    EXPECT_EQ(out->error, "the answer is larger than 8388608 bytes, the most a request takes");
+  }
+  const auto fits = fetch(url("/fits"));
+  ASSERT_TRUE(fits);
+  EXPECT_TRUE(fits->succeeded) << fits->error;
+  EXPECT_EQ(fits->body, std::string(4 << 20, '\0'));
+
+  // A smaller limit for the requests that follow.
+  HttpClient::getInstance()->setMaxAnswerBytes(1 << 20);
+  EXPECT_EQ(fetch(url("/fits"))->error, "the answer is larger than 1048576 bytes, the most a request takes");
+  HttpClient::getInstance()->setMaxAnswerBytes(0);
+  EXPECT_EQ(HttpClient::getInstance()->getMaxAnswerBytes(), HttpClient::kDefaultMaxAnswerBytes);
 }
 
 TEST_F(HttpClientTest, ASilentServerRunsIntoTheTotalTimeOut) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sqlite3.h>
@@ -8,7 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/core/FileUtils.h"
@@ -18,6 +21,44 @@
 namespace engine {
 namespace {
 
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs SQL on the file with a connection of its own; the first column of the first row.
+std::string query(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
+            sqlite3_column_text(statement, 0) != nullptr) {
+            out = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+void patch(const std::string& path, std::size_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The file moved aside, as the log names it.
+std::string movedAside(LogCapture& logs) {
+    for (const std::string& line : logs.texts()) {
+        const std::size_t at = line.find("moved it to ");
+        if (at == std::string::npos) continue;
+        const std::string aside = line.substr(at + 12);
+        return aside.substr(0, aside.find(" and started"));
+    }
+    return "";
+}
+
 class SettingsStoreTest : public testing::EngineTest {
 protected:
     SettingsStore* store() { return SettingsStore::getInstance(); }
@@ -26,6 +67,21 @@ protected:
         SettingsStore::destroyInstance();
         ASSERT_TRUE(store()->open(path()));
     }
+
+    // A store as a reader leaves it, closed (its log folded into the file).
+    void writeReadersStore() {
+        store()->setStringForKey("kSecretKey", kSecret);
+        store()->setStringForKey("auto_save", kPlace);
+        store()->setIntegerForKey("kPointKey", 1234);
+        for (int i = 0; i < 40; ++i) store()->setStringForKey("note" + std::to_string(i), std::string(300, 'n'));
+        ASSERT_TRUE(store()->flush());
+        SettingsStore::destroyInstance();
+    }
+    std::size_t pageSize() { return std::stoul(query(path(), "PRAGMA page_size")); }
+    std::size_t tablePage() { return std::stoul(query(path(), "SELECT rootpage FROM sqlite_master WHERE name = 'settings'")); }
+
+    static constexpr const char* kSecret = "0123456789abcdef0123456789abcdef";
+    static constexpr const char* kPlace = "<NovelScene scenarioID=\"2\" wordID=\"12\"/>";
 };
 
 TEST_F(SettingsStoreTest, AbsentKeysGiveTheirDefaults) {
@@ -132,6 +188,139 @@ TEST_F(SettingsStoreTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) 
         found = true;
     }
     EXPECT_TRUE(found);
+}
+
+// What the reader left in a store that SQLite still opens but refuses to
+// read, to read as it is, or to write.
+TEST_F(SettingsStoreTest, AFileThatFailsItsChecksIsMovedAsideAndWhatItStillHoldsIsCopied) {
+    struct Case {
+        const char* name;
+        // Given the file and where the table's first page starts.
+        std::function<void(const std::string&, std::size_t)> damage;
+        const char* reason;  // logged before the move
+    };
+    const Case cases[] = {
+        {"a schema format no SQLite writes",
+         [](const std::string& file, std::size_t) { patch(file, 44, std::string("\0\0\0\x05", 4)); },
+         "unsupported file format"},
+        {"file format versions no SQLite writes",
+         [](const std::string& file, std::size_t) { patch(file, 18, "\x03\x03"); }, "file is not a database"},
+        {"a schema whose text of the table no longer parses",
+         [](const std::string& file, std::size_t) {
+             patch(file, fileBytes(file).find("CREATE TABLE settings"), "CREATE TABLX");
+         },
+         "malformed database schema"},
+        {"a page that reads but fails every write",
+         [](const std::string& file, std::size_t table) {
+             // The table's first page gets a free-block chain that points past its end.
+             patch(file, table + 1, std::string("\x0f\xf0", 2));
+         },
+         "fails SQLite's quick check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir() + "/case");
+        std::filesystem::create_directories(dataDir() + "/case");
+        FileUtils::getInstance()->setWritablePath(dataDir() + "/case");
+        const std::string file = dataDir() + "/case/settings.db";
+        ASSERT_TRUE(store()->open(file));
+        writeReadersStore();
+        std::filesystem::rename(file, path());
+        c.damage(path(), (tablePage() - 1) * pageSize());
+        const std::string damaged = fileBytes(path());
+        logs().clear();
+
+        ASSERT_TRUE(store()->open(path(), {"kSecretKey", "auto_save"}));
+        EXPECT_TRUE(logs().contains(c.reason));
+        EXPECT_TRUE(logs().contains("is not a settings store; moved it to"));
+        EXPECT_TRUE(logs().contains("SettingsStore: copied 43 keys still readable in"));
+        EXPECT_FALSE(logs().contains(kSecret));
+        EXPECT_EQ(store()->getStringForKey("kSecretKey"), kSecret);
+        EXPECT_EQ(store()->getStringForKey("auto_save"), kPlace);
+        EXPECT_EQ(store()->getIntegerForKey("kPointKey"), 1234);
+        EXPECT_EQ(store()->getStringForKey("note39"), std::string(300, 'n'));
+
+        // The new store keeps what it is given, and the old bytes stay as they were.
+        store()->setIntegerForKey("kPointKey", 1300);
+        EXPECT_TRUE(store()->flush());
+        reopen();
+        EXPECT_EQ(store()->getIntegerForKey("kPointKey"), 1300);
+        EXPECT_EQ(store()->getStringForKey("kSecretKey"), kSecret);
+        EXPECT_EQ(fileBytes(movedAside(logs())), damaged);
+        SettingsStore::destroyInstance();
+        std::filesystem::remove(path());
+    }
+}
+
+TEST_F(SettingsStoreTest, AnEmptyFileIsLoggedAndAFreshStoreStartsInIt) {
+    SettingsStore::destroyInstance();
+    std::ofstream(path(), std::ios::binary | std::ios::trunc).flush();
+    ASSERT_TRUE(store()->open(path()));
+    EXPECT_TRUE(logs().contains("is empty (cut short?); a new store starts in it"));
+    EXPECT_EQ(store()->getIntegerForKey("kPointKey", 900), 900);
+    store()->setIntegerForKey("kPointKey", 1);
+    EXPECT_TRUE(store()->flush());
+    reopen();
+    EXPECT_EQ(store()->getIntegerForKey("kPointKey", 900), 1);
+    EXPECT_FALSE(logs().contains("is not a settings store"));
+}
+
+// The disk fills up under a running reader (a child process with a file
+// size limit): the commit fails, the values stay readable, and once there
+// is room the next flush writes them.
+TEST_F(SettingsStoreTest, ACommitThatFailsIsLoggedAndTriedAgainAtTheNextFlush) {
+    store()->setStringForKey("small", "x");
+    ASSERT_TRUE(store()->flush());
+    SettingsStore::destroyInstance();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        SettingsStore* s = SettingsStore::getInstance();
+        if (!s->open(path())) ::_exit(2);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{static_cast<rlim_t>(200 * 1024), limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        const std::string big(400 * 1024, 'b');
+        s->setStringForKey("auto_save", big);
+        if (s->flush()) ::_exit(3);
+        if (s->getStringForKey("auto_save") != big || s->getPendingCount() != 1) ::_exit(4);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (!s->flush() || s->getPendingCount() != 0) ::_exit(5);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(store()->open(path()));
+    EXPECT_EQ(store()->getStringForKey("auto_save"), std::string(400 * 1024, 'b'));
+}
+
+// A page that breaks while the reader runs: the write fails, and the flush
+// checks the file again, moves it aside and writes to a new one.
+TEST_F(SettingsStoreTest, AFileThatBreaksWhileOpenIsMovedAsideAtTheNextFlush) {
+    // Few keys: the table is one page, which every write changes.
+    store()->setStringForKey("kSecretKey", kSecret);
+    ASSERT_TRUE(store()->flush());
+    SettingsStore::destroyInstance();
+    ASSERT_TRUE(store()->open(path(), {"kSecretKey"}));
+    // Another writer makes the store read its pages afresh, which then are broken.
+    ASSERT_EQ(query(path(), "INSERT OR REPLACE INTO settings VALUES ('other', 1, 2) RETURNING key"), "other");
+    query(path(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    patch(path(), (tablePage() - 1) * pageSize() + 1, std::string("\x0f\xf0", 2));
+
+    store()->setIntegerForKey("kPointKey", 5);
+    EXPECT_TRUE(logs().contains("cannot write to"));
+    EXPECT_EQ(store()->getIntegerForKey("kPointKey"), 5);
+    EXPECT_TRUE(store()->flush());
+    EXPECT_TRUE(logs().contains("failed a write; checking it again"));
+    EXPECT_TRUE(logs().contains("is not a settings store; moved it to"));
+    reopen();
+    EXPECT_EQ(store()->getIntegerForKey("kPointKey"), 5);
+    EXPECT_EQ(store()->getStringForKey("kSecretKey"), kSecret);
+    EXPECT_EQ(store()->getIntegerForKey("other"), 2);
 }
 
 TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsLeftInPlace) {

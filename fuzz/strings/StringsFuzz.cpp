@@ -1,0 +1,68 @@
+// The URL, format and string helpers over any bytes: the input is cut at
+// its first two NUL bytes into a text, a second text and a delimiter.
+#include <cmath>
+#include <cstring>
+
+#include "common/Exception.h"
+#include "common/Format.h"
+#include "common/StringUtil.h"
+#include "common/Url.h"
+#include "support/FuzzTarget.h"
+
+namespace {
+
+std::string piece(std::string& rest) {
+    const std::size_t zero = rest.find('\0');
+    std::string head = rest.substr(0, zero);
+    rest = zero == std::string::npos ? std::string() : rest.substr(zero + 1);
+    return head;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace ebrin;
+    std::string rest = fuzz::text(data, size);
+    const std::string whole = rest;
+    const std::string s = piece(rest);
+    const std::string other = piece(rest);
+    const std::string& delimiter = rest;
+
+    url::isHttpUrl(whole);
+    for (const std::string& encoded : {url::encodePercent(whole), url::encodeURL(whole), url::encodeForm(whole)}) {
+        // Every encoding decodes back to the bytes it was made from.
+        if (url::decodeForm(url::encodeForm(whole)) != whole) __builtin_trap();
+        if (encoded.empty() != whole.empty()) __builtin_trap();
+    }
+    if (url::decodePercent(url::encodePercent(whole)) != whole) __builtin_trap();
+    try {
+        url::decodePercent(whole);
+        url::decodeForm(whole);
+    } catch (const Exception&) {
+        // a "%" before two bytes that are not hexadecimal digits
+    }
+
+    strlenUTF8(whole);
+    toLower(whole);
+    toUpper(whole);
+    if (matchString(s, other) > std::min(s.size(), other.size())) __builtin_trap();
+    startsWith(s, other);
+    endsWith(s, other);
+    split(s, other);
+    splitSpace(whole);
+    splitLine(whole);
+    const std::string delimiters[] = {other, delimiter};
+    internal::split(s, delimiters, 2);
+    join(split(s, delimiter), other);
+
+    format("%s|%s|%zu", s.c_str(), other.c_str(), s.size());
+    format(whole);  // a text, never a format
+    double number = 0;
+    std::memcpy(&number, whole.data(), std::min(whole.size(), sizeof number));
+    toString(number);
+    toString(static_cast<float>(number));
+    long long integer = 0;
+    std::memcpy(&integer, whole.data(), std::min(whole.size(), sizeof integer));
+    for (int radix : {10, 8, 16}) toString(integer, radix);
+    return 0;
+}

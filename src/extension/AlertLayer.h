@@ -1,0 +1,31 @@
+#pragma once
+
+#include "extension/ModalLayer.h"
+
+namespace ebrin {
+
+// A modal layer that a touch outside its panel dismisses. While touch
+// handling is on it claims and swallows every touch, inside the panel or
+// not, so nothing below the alert receives one. Main thread only.
+class AlertLayer : public ModalLayer {
+ public:
+  static AlertLayer* create();
+
+  // Stores the flag; touch handling (one touch at a time, swallowing) is on
+  // when `allow` is true and off when it is false.
+  void allowDismissOnTouchOuterFrame(bool allow);
+  bool isDismissOnTouchOuterFrame() const { return dismissOnTouchOuterFrame; }
+
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
+  const char* getKind() const override { return "AlertLayer"; }
+
+ protected:
+  // Touches on, swallowed, without dismissing: for notices that only their
+  // buttons close.
+  void blockTouches();
+
+  bool dismissOnTouchOuterFrame = false;
+};
+
+}  // namespace ebrin

@@ -1,0 +1,106 @@
+// The renderer a window gets. The window cases need an X display and run
+// under xvfb-run (ctest -R engine.window); elsewhere they are skipped.
+#include "engine/render/WindowRenderer.h"
+
+#include "engine/render/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+bool onADisplay() { return std::getenv("EBRIN_TEST_WINDOW") != nullptr; }
+
+bool mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+struct ScopedHint {
+    explicit ScopedHint(const char* name, const char* value) : name(name) { SDL_SetHint(name, value); }
+    ~ScopedHint() { SDL_ResetHint(name); }
+    const char* name;
+};
+
+TEST(WindowRendererTest, TheRendererTheUserNamesIsTaken) {
+    {
+        ScopedHint hint(SDL_HINT_RENDER_DRIVER, "software");
+        EXPECT_EQ(chooseWindowDrawing(), WindowDrawing::Software);
+    }
+    {
+        ScopedHint hint(SDL_HINT_RENDER_DRIVER, "opengl");
+        EXPECT_EQ(chooseWindowDrawing(), WindowDrawing::AsAsked);
+    }
+}
+
+// A virtual display has no GPU: the window draws in SDL's software renderer,
+// its frames reach the window, and no GL stack is loaded for it.
+TEST(WindowRendererTest, AWindowWithoutAGpuDrawsInSoftware) {
+    if (!onADisplay()) GTEST_SKIP() << "needs an X display (ctest -R engine.window)";
+    RenderOptions options;
+    options.width = 64;
+    options.height = 48;
+    std::string error;
+    std::unique_ptr<SdlRenderer> device = SdlRenderer::create(options, &error);
+    ASSERT_TRUE(device) << error;
+    ASSERT_FALSE(device->headless());
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(device->sdl(), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    // With a GPU device the accelerated renderer is tried first (and found
+    // to run on the CPU here): only without one is no GL loaded at all.
+    if (access("/dev/dri", F_OK) != 0) {
+        EXPECT_FALSE(mapped("libLLVM"));
+        EXPECT_FALSE(mapped("swrast_dri"));
+    }
+
+    device->beginFrame();
+    QuadPoint q[4];
+    SdlRenderer::corners(AffineTransform::identity(), Size(64, 48), q);
+    device->fillQuad(q, SDL_Color{255, 0, 0, 255});
+    Uint32 pixel = 0;
+    SDL_Rect middle{32, 24, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(device->sdl(), &middle, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+    EXPECT_EQ(pixel & 0xffffffu, 0xff0000u);
+    device->endFrame();
+    EXPECT_EQ(device->stats().frames, 1u);
+}
+
+// Where an accelerated renderer is made on such a display anyway, its GL is
+// recognised as one that runs on the CPU; SDL's own software renderer is not.
+TEST(WindowRendererTest, AGlThatRunsOnTheCpuIsRecognised) {
+    if (!onADisplay()) GTEST_SKIP() << "needs an X display (ctest -R engine.window)";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("gl", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_Renderer* gl = nullptr;
+    {
+        ScopedHint hint(SDL_HINT_RENDER_DRIVER, "opengl");
+        gl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (gl) {
+        EXPECT_TRUE(rasterisesOnCpu(gl));
+        SDL_DestroyRenderer(gl);
+    }
+    SDL_DestroyWindow(window);
+    window = SDL_CreateWindow("software", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    prepareSoftwareWindow();
+    SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_TRUE(software) << SDL_GetError();
+    EXPECT_FALSE(rasterisesOnCpu(software));
+    SDL_DestroyRenderer(software);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!gl) GTEST_SKIP() << "no GL on this display: " << SDL_GetError();
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,101 @@
+// The backlog over the reading scene of the sample novel: the last ten lines,
+// oldest at the top, in their speakers' colours, opened at the newest.
+#include "scene/LogScene/LogScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Label.h"
+#include "io/ConfigCenter.h"
+#include "scene/FrontEndPackage.h"
+#include "scene/NovelScene/NovelScene.h"
+#include "view/Button.h"
+
+namespace ebrin {
+namespace {
+
+using engine::Vec2;
+
+class LogSceneTest : public testing::FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    ConfigCenter::getInstance()->setUsername("Aoi");
+    novel = NovelScene::create();
+    runScene(novel);
+  }
+  void read(int lines) {
+    for (int line = 1; line < lines; ++line) {
+      ASSERT_TRUE(stepUntil([this] { return novel->isTouchEnabled(); }));
+      tap(Vec2(600, 350));  // the stage, clear of the comment bar, the menu and the share buttons
+    }
+  }
+  LogScene* open() {
+    novel->onMenuHistory();
+    stepFrames(1);
+    return dynamic_cast<LogScene*>(find(novel, "LogScene"));
+  }
+  // The speaker and text labels of the rows in sight, top first.
+  std::vector<std::pair<engine::Label*, engine::Label*>> rows(LogScene* backlog) {
+    std::vector<std::pair<engine::Label*, engine::Label*>> out;
+    for (engine::TableViewCell* cell : backlog->getTableView()->getCellsInSight()) {
+      const auto& labels = cell->getChildren();
+      out.emplace_back(dynamic_cast<engine::Label*>(labels.at(0)), dynamic_cast<engine::Label*>(labels.at(1)));
+    }
+    return out;
+  }
+
+  NovelScene* novel = nullptr;
+};
+
+TEST_F(LogSceneTest, TwelveLinesReadLeaveTheLastTenNewestAtTheBottomAndInSight) {
+  read(12);
+  LogScene* backlog = open();
+  ASSERT_NE(backlog, nullptr);
+  EXPECT_EQ(backlog->getLocalZOrder(), 100);
+  ASSERT_EQ(backlog->getHistory().size(), 10u);
+  EXPECT_EQ(backlog->getHistory().front().text.rfind("Six summers had passed", 0), 0u);  // line 3
+  EXPECT_EQ(backlog->getHistory()[1].text, "“Heeey! Aoi! Over here!”");
+  EXPECT_EQ(backlog->getHistory()[3].speaker, "Aoi");
+  EXPECT_EQ(backlog->getHistory().back().speaker, "Mio");  // line 12
+
+  const auto sight = rows(backlog);
+  ASSERT_FALSE(sight.empty());
+  // Scrolled to the end: the newest line is the last row in sight.
+  EXPECT_EQ(sight.back().second->getString(), backlog->getHistory().back().text);
+  EXPECT_EQ(sight.back().first->getString(), "Mio");
+  EXPECT_EQ(sight.back().first->getColor(), engine::Color3B(0x3e, 0x8f, 0xd6));
+  EXPECT_TRUE(novel->isFrozen());
+}
+
+TEST_F(LogSceneTest, ASpeakersColourAndTheReadersNameReachTheRows) {
+  read(4);
+  LogScene* backlog = open();
+  const auto sight = rows(backlog);
+  ASSERT_EQ(sight.size(), 4u);
+  EXPECT_EQ(sight[0].first->getString(), "");
+  EXPECT_EQ(sight[3].first->getString(), "Kaede");
+  EXPECT_EQ(sight[3].first->getColor(), engine::Color3B(0xe0, 0x66, 0x3a));
+  EXPECT_EQ(sight[3].second->getString(), "“Heeey! Aoi! Over here!”");
+  // The text sits below its speaker, in a box as wide as the row allows.
+  EXPECT_EQ(sight[3].second->getDimensions().width, 1136 - 0.08f * 1136 - 10);
+}
+
+TEST_F(LogSceneTest, WithNothingReadTheListIsEmptyAndClosingResumesReading) {
+  LogScene* backlog = LogScene::create();
+  novel->freeze(true);
+  novel->addChild(backlog, 100);
+  stepFrames(1);
+  EXPECT_EQ(backlog->getTableView()->getNumberOfCells(), 0u);
+  EXPECT_NE(find(backlog, "Button"), nullptr);
+  auto* close = dynamic_cast<Button*>(find(backlog, "Button"));
+  tap(close->convertToWorldSpace(Vec2(0, 0)));
+  stepFrames(1);
+  EXPECT_EQ(find(novel, "LogScene"), nullptr);
+  EXPECT_FALSE(novel->isFrozen());
+}
+
+}  // namespace
+}  // namespace ebrin
