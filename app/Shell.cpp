@@ -216,8 +216,12 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     CLI::App cli{"Ebrin, a visual-novel reader: the novel opens on its title screen"};
     cli.footer(
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
-        "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
-        "  screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "  wait SECONDS | tap X Y | click X Y | drag X1 Y1 X2 Y2 SECONDS | hover X Y | tilt AX\n"
+        "  type TEXT | key NAME | hold NAME | release NAME | wheel up|down|Shift+up|Shift+down\n"
+        "  window X Y W H (in a window) | screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "  tap is a finger, click the mouse's button. Keys: Space Return KeypadEnter Escape\n"
+        "  BackSpace Tab PageUp PageDown Left Right Up Down F11 A D H LeftCtrl RightCtrl\n"
+        "  LeftShift RightShift LeftAlt RightAlt, after any of Ctrl+ Shift+ Alt+ (Alt+Return)\n"
         "  tap-node SELECTOR      tap the middle of the frontmost visible node that matches\n"
         "  wait-for node SELECTOR run frames until a visible node matches\n"
         "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"

@@ -73,7 +73,13 @@ const KeyCase kKeyCases[] = {
     {"TapDuringTheEntrance", "tap 568 320\nwait 2", kLine1, nullptr, nullptr},
     {"PageUp", "advance 2\nwait 2\nkey PageUp", kLine2, nullptr, nullptr},
     {"ShiftWheelUp", "advance 2\nwait 2\nwheel Shift+up", kLine2, nullptr, nullptr},
-    {"WheelUp", "wait 2\nwheel up\nexpect-log backlog:", kLine1, nullptr, nullptr},
+    {"WheelUp", "wait 2\nwheel up", nullptr, "LogScene tag=-1 z=100", nullptr},
+    {"WheelUpThenEscape", "wait 2\nwheel up\nwait 0.5\nkey Escape\nwait 0.5\nkey Space", kLine2, nullptr,
+     "LogScene"},
+    {"EscapeClosesTheSettings", "wait 2\nkey Escape\nwait 1\ntap-node picture=ui/menu_item_menutext_settings.webp\n"
+     "wait 1\nkey Escape\nwait 1\nkey Space", kLine2, nullptr, "SettingScene"},
+    {"EscapeClosesAGallery", "wait 2\nkey Escape\nwait 1\ntap-node picture=ui/menu_item_menutext_album.webp\n"
+     "wait 1\nkey Escape\nwait 1\nkey Space", kLine2, nullptr, "GalleryLayer"},
     {"Escape", "wait 2\nkey Escape\nwait 1", kLine1, "Layer tag=-1 z=10 pos=(0, 0)", nullptr},
     {"EscapeTwice", "wait 2\nkey Escape\nwait 1\nkey Escape\nwait 1\nkey Space", kLine2,
      "Layer tag=-1 z=10 pos=(-448, 0)", nullptr},

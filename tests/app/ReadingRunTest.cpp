@@ -85,7 +85,7 @@ TEST(ReadingRun, TheOptionsThatFavourKaedeLeadToHerEnding) {
     const std::string dir = prepareRun("kaede", {"read_to_kaede_ending.script"});
     engine::testing::TemporaryFolder data;
     Ebrin ebrin(dir + "/read_to_kaede_ending.script", data.path(), dir + "/log.txt",
-                {"--coverage", dir + "/coverage.json"});
+                {"--coverage", dir + "/coverage.json", "--log-level", "debug"});
     ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
     const std::string log = ebrin.log();
     EXPECT_NE(log.find("Lua: setLove(\"Kaede\", 2) is called"), std::string::npos);

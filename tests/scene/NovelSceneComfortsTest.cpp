@@ -15,6 +15,7 @@
 #include "io/ConfigCenter.h"
 #include "scene/Comment/AllCommentLayer.h"
 #include "scene/Comment/CommentLayer.h"
+#include "scene/LogScene/LogScene.h"
 #include "scene/CommonUI/CommonMenu.h"
 #include "scene/NovelScene/ImageLayer.h"
 #include "scene/NovelScene/ObjectLayer.h"
@@ -262,7 +263,7 @@ TEST_F(NovelSceneComfortsTest, EscapeClosesTheTopmostCoveringScreenElseOpensAndC
   EXPECT_TRUE(scene->getMenuNode()->isHidden());
 }
 
-TEST_F(NovelSceneComfortsTest, TheWheelDownTapsTheStageAndUpAsksForTheBacklog) {
+TEST_F(NovelSceneComfortsTest, TheWheelDownTapsTheStageAndUpOpensTheBacklogWhichEscapeCloses) {
   open();
   finishLine();
   wheel(-1);
@@ -270,8 +271,23 @@ TEST_F(NovelSceneComfortsTest, TheWheelDownTapsTheStageAndUpAsksForTheBacklog) {
   finishLine();
   wheel(1);
   EXPECT_EQ(word(), 3);
-  EXPECT_TRUE(logs().contains("backlog: not in this build"));
-  EXPECT_FALSE(scene->isFrozen()) << "without a backlog screen the scene reads on";
+  EXPECT_TRUE(scene->isFrozen());
+  const auto backlog = [this]() -> engine::Node* {
+    for (engine::Node* child : scene->getChildren())
+      if (dynamic_cast<LogScene*>(child) != nullptr) return child;
+    return nullptr;
+  };
+  ASSERT_NE(backlog(), nullptr);
+  EXPECT_EQ(backlog()->getLocalZOrder(), 100);
+  wheel(1);  // a second turn opens no second backlog
+  int open = 0;
+  for (engine::Node* child : scene->getChildren()) open += dynamic_cast<LogScene*>(child) != nullptr;
+  EXPECT_EQ(open, 1);
+  press(engine::KeyCode::Escape);
+  EXPECT_EQ(backlog(), nullptr);
+  EXPECT_FALSE(scene->isFrozen());
+  wheel(-1);
+  EXPECT_EQ(word(), 4);
 }
 
 }  // namespace
