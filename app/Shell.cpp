@@ -182,15 +182,11 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app, WindowPl
     return 0;
 }
 
-// The window's title: the novel's own, in the reader's language.
+// The window's title: the novel's own ("title" in text.xml), in the
+// reader's language; a package without one is named after the reader.
 std::string novelTitle() {
-    try {
-        const std::string title = Babel::getInstance()->text("title");
-        if (!title.empty()) return title;
-    } catch (const std::exception&) {
-        // A package without a "title" text still opens; its window is named after the reader.
-    }
-    return "Ebrin";
+    const auto title = Babel::getInstance()->tryText("title");
+    return title.isRight() && !title.answer().empty() ? title.answer() : "Ebrin";
 }
 
 void openAccelerometer() {
