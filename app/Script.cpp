@@ -6,14 +6,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/SdlRenderer.h"
 #include "scene/NovelScene/SelectLayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace ebrin::app {
 
@@ -169,8 +172,10 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         }
         return stopped;
     };
+    // A stop asked for ends the Director at the next frame, which ends every loop.
     auto frame = [&] {
-        if (!stopping()) device.frame();
+        stopping();
+        device.frame();
     };
     auto frames = [&](int n) {
         for (int i = 0; i < n && !director->isEnded(); ++i) frame();
@@ -182,11 +187,19 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         frames(1);
     };
     // Runs frames until `ready` holds, at most for the timeout; whether it came to hold.
+    // Frames run far faster than a server answers: those run while a request
+    // is on its way do not count (the HTTP client's own time-outs end it), and
+    // they give the answer's threads the processor.
     auto waitUntil = [&](const auto& ready) {
         const int limit = framesFor(timeout);
-        for (int i = 0; i < limit && !director->isEnded(); ++i) {
+        for (int counted = 0; counted < limit && !director->isEnded();) {
             if (ready()) return true;
             frame();
+            if (engine::HttpClient::getInstance()->getPendingCount() == 0) {
+                ++counted;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         return !stopped && ready();
     };
@@ -252,8 +265,7 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "tap-node") {
             engine::Node* node = c.selector.findFrontmost(scene());
             if (node == nullptr) return fail(c, "no visible node matches " + c.selector.describe());
-            const engine::Rect box = screenBox(*node);
-            const Vec2 centre(box.getMidX(), box.getMidY());
+            const Vec2 centre = tapPoint(*node);
             const engine::Size frame = director->getWinSize();
             if (!engine::Rect(0, 0, frame.width, frame.height).containsPoint(centre))
                 return fail(c, std::string("the middle of the ") + node->getKind() + " that matches " +

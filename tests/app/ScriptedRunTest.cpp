@@ -11,8 +11,13 @@
 #include "engine/testing/EngineTest.h"
 
 #include <SDL_image.h>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
+
+#include "support/LoopbackServer.h"
 
 namespace ebrin::app {
 namespace {
@@ -150,6 +155,28 @@ TEST_F(ScriptedRunTest, AWaitingCommandThatRunsOutOfTimeSaysWhatItWaitedFor) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(std::string("ebrin: ") + c.reason), std::string::npos) << err;
     }
+}
+
+// Frames run far faster than 60 a second: a server that takes longer to
+// answer than the frames of a timeout take to run must not make a wait run out.
+TEST_F(ScriptedRunTest, AWaitDoesNotRunOutWhileAnAnswerIsOnItsWay) {
+    httplib::Server slow;
+    const auto answerLate = [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        response.set_content(R"({"result": true, "data": [], "note": "a slow answer"})", "application/json");
+    };
+    slow.Get(".*", answerLate);
+    slow.Post(".*", answerLate);
+    const int port = slow.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { slow.listen_after_bind(); });
+    std::vector<std::string> args = kTestNovel;
+    args.back() = "http://127.0.0.1:" + std::to_string(port);
+    ::testing::internal::CaptureStderr();
+    const int status = play("timeout 0.1\nwait-for log a slow answer\n", args);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ebrin::testing::stopLoopbackServer(slow, serving);
+    EXPECT_EQ(status, 0) << err;
 }
 
 TEST_F(ScriptedRunTest, FramesKeepTheRequestedSize) {
