@@ -37,11 +37,13 @@ struct Shape {
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> table = {
         {"wait", {1, false}},       {"tap", {2, false}},        {"drag", {5, false}},
+        {"click", {2, false}},
         {"tilt", {1, false}},       {"type", {0, true}},        {"key", {0, true}},
         {"tap-node", {0, true}},    {"wait-for", {0, true}},    {"timeout", {1, false}},
         {"advance", {1, false, 1}}, {"choose", {0, true}},
         {"screenshot", {0, true}},  {"dump", {0, true}},        {"expect-log", {0, true}},
-        {"quit", {0, false}},
+        {"quit", {0, false}},       {"hold", {0, true}},        {"release", {0, true}},
+        {"wheel", {0, true}},       {"hover", {2, false}},      {"window", {4, false}},
     };
     return table;
 }
@@ -133,6 +135,16 @@ bool Script::parse(const std::string& text, const std::string& baseDir, std::str
             command.name += " " + what;
             command.text = arg;
         }
+        if (command.name == "key" || command.name == "hold" || command.name == "release") {
+            if (!Device::parseKey(command.text, nullptr)) return fail("unknown key \"" + command.text + "\"");
+        }
+        if (command.name == "wheel") {
+            const std::string& t = command.text;
+            if (t != "up" && t != "down" && t != "Shift+up" && t != "Shift+down")
+                return fail("wheel takes up, down, Shift+up or Shift+down");
+        }
+        if (command.name == "window" && (command.numbers[2] < 16 || command.numbers[3] < 16))
+            return fail("a window is at least 16 x 16");
         if (command.name == "tap-node" || command.name == "wait-for node") {
             std::string why;
             if (!NodeSelector::parse(command.text, &command.selector, &why)) return fail(why);
@@ -153,11 +165,24 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         if (error) *error = "script line " + std::to_string(c.line) + " (" + c.name + "): " + why;
         return 1;
     };
-    auto frames = [&](int n) {
-        for (int i = 0; i < n && !director->isEnded(); ++i) device.frame();
+    bool stopped = false;
+    auto stopping = [&] {
+        if (!stopped && stop_ && stop_()) {
+            stopped = true;
+            director->end();
+        }
+        return stopped;
     };
-    auto tapAt = [&](const Vec2& p) {
-        device.touchDown(p);
+    // A stop asked for ends the Director at the next frame, which ends every loop.
+    auto frame = [&] {
+        stopping();
+        device.frame();
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n && !director->isEnded(); ++i) frame();
+    };
+    auto tapAt = [&](const Vec2& p, engine::PointerKind kind = engine::PointerKind::Finger) {
+        device.touchDown(p, kind);
         frames(1);
         device.touchUp(p);
         frames(1);
@@ -170,14 +195,14 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         const int limit = framesFor(timeout);
         for (int counted = 0; counted < limit && !director->isEnded();) {
             if (ready()) return true;
-            device.frame();
+            frame();
             if (engine::HttpClient::getInstance()->getPendingCount() == 0) {
                 ++counted;
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
-        return ready();
+        return !stopped && ready();
     };
     auto scene = [&] { return static_cast<engine::Node*>(director->getRunningScene()); };
     // A waiting command that did not see what it waited for: out of time, or the program ended.
@@ -187,12 +212,14 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
     };
 
     for (const ScriptCommand& c : commands_) {
+        if (stopping()) return fail(c, "stopped by a signal before this command");
         if (director->isEnded()) break;
         const auto& n = c.numbers;
         if (c.name == "wait") {
             frames(framesFor(n[0]));
-        } else if (c.name == "tap") {
-            tapAt(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
+        } else if (c.name == "tap" || c.name == "click") {
+            tapAt(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])),
+                  c.name == "click" ? engine::PointerKind::Mouse : engine::PointerKind::Finger);
         } else if (c.name == "drag") {
             const Vec2 from(static_cast<float>(n[0]), static_cast<float>(n[1]));
             const Vec2 to(static_cast<float>(n[2]), static_cast<float>(n[3]));
@@ -212,6 +239,29 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
             frames(1);
         } else if (c.name == "key") {
             if (!device.pressKey(c.text)) return fail(c, "unknown key \"" + c.text + "\"");
+            frames(1);
+        } else if (c.name == "hold" || c.name == "release") {
+            engine::KeyEvent key;
+            Device::parseKey(c.text, &key);
+            if (c.name == "hold")
+                device.keyDown(key);
+            else
+                device.keyUp(key);
+            frames(1);
+        } else if (c.name == "wheel") {
+            const bool up = c.text == "up" || c.text == "Shift+up";
+            engine::KeyModifiers modifiers;
+            modifiers.shift = c.text.compare(0, 6, "Shift+") == 0;
+            device.wheel(up ? 1.f : -1.f, modifiers);
+            frames(1);
+        } else if (c.name == "hover") {
+            device.mouseMove(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
+            frames(1);
+        } else if (c.name == "window") {
+            SDL_Window* window = renderer.window();
+            if (window == nullptr) return fail(c, "there is no window (a headless run)");
+            SDL_SetWindowPosition(window, static_cast<int>(n[0]), static_cast<int>(n[1]));
+            SDL_SetWindowSize(window, static_cast<int>(n[2]), static_cast<int>(n[3]));
             frames(1);
         } else if (c.name == "tap-node") {
             engine::Node* node = c.selector.findFrontmost(scene());

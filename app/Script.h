@@ -5,10 +5,19 @@
 //
 //   wait SECONDS                 let the frames of SECONDS run
 //   tap X Y                      finger down, one frame, finger up
+//   click X Y                    the same with the mouse's button (a desktop reader's click)
 //   drag X1 Y1 X2 Y2 SECONDS     finger down, moves every frame, up at the end
 //   tilt AX                      the device's sideways tilt from now on (g, -1..1)
 //   type TEXT                    text typed into the focused field
-//   key NAME                     a key pressed and released (Return, BackSpace, Escape, Left, Right)
+//   key NAME                     a key pressed, one frame, released: Space, Return, KeypadEnter,
+//                                Escape, BackSpace, Tab, PageUp, PageDown, Left, Right, Up, Down,
+//                                F11, A, D, H, LeftCtrl, RightCtrl, LeftShift, RightShift, LeftAlt,
+//                                RightAlt, after any of Ctrl+, Shift+, Alt+ (Alt+Return)
+//   hold NAME / release NAME     a key goes down / up (hold LeftCtrl … release LeftCtrl)
+//   wheel up|down|Shift+up|Shift+down   one notch of the mouse wheel where the pointer is
+//   hover X Y                    the mouse pointer moves there, no button held
+//   window X Y W H               the window moves and takes that size, as a window manager
+//                                would do it (only in a window)
 //   tap-node SELECTOR            taps the middle of the frontmost visible node that matches
 //   wait-for node SELECTOR       runs frames until a visible node matches
 //   wait-for log TEXT            runs frames until a line containing TEXT is logged
@@ -36,6 +45,7 @@
 
 #include "app/NodeSelector.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,11 +78,16 @@ public:
     // with the reason in *error.
     int run(Device& device, engine::SdlRenderer& renderer, const engine::LogCapture& logs, std::string* error);
 
+    // Asked before every frame: true ends the run at once, with status 1
+    // (a signal asked the program to stop).
+    void setStopRequest(std::function<bool()> stop) { stop_ = std::move(stop); }
+
 private:
     std::string resolve(const std::string& file) const;
 
     std::vector<ScriptCommand> commands_;
     std::string baseDir_;
+    std::function<bool()> stop_;
 };
 
 }  // namespace ebrin::app

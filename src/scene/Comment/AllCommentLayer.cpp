@@ -130,6 +130,14 @@ void AllCommentLayer::close() {
   removeFromParent();
 }
 
+bool AllCommentLayer::dismiss() {
+  if (!closeButton_->isEnabled()) {
+    return false;
+  }
+  close();
+  return true;
+}
+
 // --- Table ---------------------------------------------------------------------
 
 std::size_t AllCommentLayer::numberOfCells(engine::TableView*) { return getCommentsInUse()->count() + 1; }
@@ -270,7 +278,7 @@ void AllCommentLayer::setInputEnabled(bool enabled) {
 }
 
 void AllCommentLayer::onTouchSendButton() {
-  engine::log("SendButton Pressed");
+  engine::logDebug("SendButton Pressed");
   if (posting_) {
     return;
   }

@@ -75,6 +75,11 @@ void LogScene::close(engine::Ref*) {
   removeFromParentAndCleanup(true);
 }
 
+bool LogScene::dismiss() {
+  close(nullptr);
+  return true;
+}
+
 std::size_t LogScene::numberOfCells(engine::TableView*) { return history.size(); }
 
 engine::Size LogScene::cellSize(engine::TableView*, std::size_t index) {

@@ -5,6 +5,7 @@
 
 #include "engine/render/LayerColor.h"
 #include "engine/ui/TableView.h"
+#include "view/Dismissable.h"
 
 namespace engine {
 class Label;
@@ -22,7 +23,10 @@ namespace ebrin {
 //
 // Main thread only. The reading scene owns the screen as its child; the
 // screen owns its copy of the history and its table view (a child).
-class LogScene : public engine::LayerColor, public engine::TableViewDataSource, public engine::TableViewDelegate {
+class LogScene : public engine::LayerColor,
+                 public engine::TableViewDataSource,
+                 public engine::TableViewDelegate,
+                 public Dismissable {
  public:
   // One shown line: the speaker's colour, and the speaker and text with the
   // reader's name substituted.
@@ -44,6 +48,8 @@ class LogScene : public engine::LayerColor, public engine::TableViewDataSource, 
 
   // The close button's callback: the reading scene below resumes, and the screen goes.
   void close(engine::Ref* sender);
+  // Escape (or Back): as the close button.
+  bool dismiss() override;
 
   std::size_t numberOfCells(engine::TableView* table) override;
   engine::Size cellSize(engine::TableView* table, std::size_t index) override;
