@@ -1,6 +1,8 @@
-// Costs of the scenario document and the progress stores: loading a large
-// novel (what every entry of the reading scene pays, since it reloads the
-// document) and saving a timeline point when many are saved already.
+// Costs of the scenario document, its scripts and the progress stores:
+// loading a large novel (what every entry of the reading scene pays, since it
+// reloads the document), a script run within its bounds and the longest a
+// stopped one can take, and saving a timeline point when many are saved
+// already.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include "engine/core/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "io/Babel.h"
+#include "scene/NovelScene/LuaGuard.h"
+#include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TimeLine.h"
 #include "scene/Singletons.h"
@@ -137,6 +141,35 @@ void BM_SaveNovelSceneWith100Saved(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveNovelSceneWith100Saved)->Unit(benchmark::kMicrosecond);
+
+// A script of the kind scenarios carry, run with every bound armed.
+void BM_ScriptRun(benchmark::State& state) {
+  PackageFixture fixture;
+  ebrin::ScenarioLuaEngine* lua = ebrin::ScenarioLuaEngine::getInstance();
+  for (auto _ : state) {
+    if (lua->executeString("if getLove('Ann') < 1000000 then setLove('Ann', getLove('Ann') + 1) end", false) != 0) {
+      state.SkipWithError("the script failed");
+    }
+  }
+}
+BENCHMARK(BM_ScriptRun)->Unit(benchmark::kMicrosecond);
+
+// How long the reader waits, at most, for a script that never ends: a loop
+// of the virtual machine, and a pattern that backtracks without end.
+void stoppedScript(benchmark::State& state, const char* code) {
+  PackageFixture fixture;
+  ebrin::ScenarioLuaEngine* lua = ebrin::ScenarioLuaEngine::getInstance();
+  for (auto _ : state) {
+    if (lua->executeString(code, false) != 1) state.SkipWithError("the script was not stopped");
+  }
+  state.counters["budget"] = static_cast<double>(ebrin::LuaGuard::kInstructions);
+}
+void BM_ScriptStoppedInALoop(benchmark::State& state) { stoppedScript(state, "while true do end"); }
+BENCHMARK(BM_ScriptStoppedInALoop)->Unit(benchmark::kMillisecond);
+void BM_ScriptStoppedInAPattern(benchmark::State& state) {
+  stoppedScript(state, "string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')");
+}
+BENCHMARK(BM_ScriptStoppedInAPattern)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -207,10 +207,12 @@ private:
 TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const HostileCase& c = GetParam();
     c.beforeFirst(dataDir());
+    // Whatever the hostile answer costs to fetch, it is in (and logged) before the run ends.
     const std::string first = play("first",
                                    "wait 2\n"
                                    "tap 100 500\n"
                                    "wait 3\n"
+                                   "wait-for answers\n"
                                    "dump second_line.txt\n"
                                    "quit\n");
     EXPECT_NE(first.find(c.logged), std::string::npos) << c.logged << "\n" << first;
@@ -220,6 +222,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     c.beforeRestart(dataDir());
     const std::string second = play("restart",
                                     "wait 3\n"
+                                    "wait-for answers\n"
                                     "dump restart.txt\n"
                                     "tap 100 500\n"
                                     "wait 3\n"
@@ -259,6 +262,26 @@ const HostileCase kCases[] = {
        {"asset/image/huge.bmp", hugeBmp()},
        {"asset/image/huge.webp", hugeWebp()}}},
      "a picture of 16383x16383 pixels is over the limit"},
+    // Scripts: a precompiled chunk with a patched instruction, finalizers that
+    // loop (at a collection, and one still held when the reader quits), a
+    // pattern that backtracks without end, strings past the memory cap.
+    {"AScriptThatLoadsAPatchedPrecompiledChunk",
+     {{{"xml/scenario.xml",
+        novel("<evaluate>local f = string.dump(function() return 1 end) local at = 31 "
+              "assert(load(f:sub(1, at - 1) .. '\\1\\192\\255\\255' .. f:sub(at + 4)))()</evaluate>")}}},
+     "attempt to load a binary chunk (mode is 't')"},
+    {"FinalizersThatLoop",
+     {{{"xml/scenario.xml",
+        novel("<evaluate>kept = setmetatable({}, {__gc = function() while true do end end}) "
+              "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()</evaluate>")}}},
+     "Lua: script stopped after 10000000 instructions"},
+    {"APatternThatBacktracksWithoutEnd",
+     {{{"xml/scenario.xml", novel("<evaluate>string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')</evaluate>")}}},
+     "Lua: script stopped after 10000000 instructions"},
+    {"AScriptThatBuildsFortyStringsOf50MB",
+     {{{"xml/scenario.xml",
+        novel("<evaluate>local t = {} for i = 1, 40 do t[i] = string.rep('x', 50 * 1024 * 1024) end</evaluate>")}}},
+     "Lua: script stopped at 67108864 bytes"},
     {"AChoiceWithoutOptions",
      {{{"xml/scenario.xml", novel("<select id=\"2\"/>", "")}}},
      "NovelScene: choice 2 of scenario 1 has no option; passed over"},

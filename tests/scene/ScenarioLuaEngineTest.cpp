@@ -178,6 +178,127 @@ TEST_F(ScenarioLuaEngineTest, ARunawayScriptIsStoppedAndCountsAsFailed) {
   EXPECT_EQ(lua()->executeString("while true do end", false), 1);
 }
 
+// A precompiled chunk whose first instruction loads a constant far past the
+// function's own: the virtual machine reads beyond its array and crashes.
+const char* const kPatchedChunk =
+    "local f = string.dump(function() return 1 end) "
+    "local at = 18 + 4 + 4 + 3 + 4 + 1 "
+    "patched = f:sub(1, at - 1) .. '\\1\\192\\255\\255' .. f:sub(at + 4) ";
+
+TEST_F(ScenarioLuaEngineTest, OnlyTextIsLoaded) {
+  ASSERT_EQ(lua()->executeString(kPatchedChunk, false), 0);
+  const std::string file = dataDir() + "/patched.luac";
+  const std::string module = dataDir() + "/patchedmodule.lua";
+  struct Case {
+    std::string code;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"local f = load(patched) f()", "attempt to call local 'f' (a nil value)"},
+      {"assert(load(patched))", "attempt to load a binary chunk (mode is 't')"},
+      {"assert(load(patched, 'x', 'b'))", "attempt to load a binary chunk (mode is 't')"},
+      {"assert(loadstring(patched))", "attempt to load a binary chunk (mode is 't')"},
+      {"local out = io.open('" + file + "', 'wb') out:write(patched) out:close() assert(loadfile('" + file + "'))",
+       "attempt to load a binary chunk (mode is 't')"},
+      {"dofile('" + file + "')", "attempt to load a binary chunk (mode is 't')"},
+      {"local out = io.open('" + module + "', 'wb') out:write(patched) out:close() "
+       "package.path = '" + dataDir() + "/?.lua' require('patchedmodule')",
+       "error loading module 'patchedmodule'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    logs().clear();
+    EXPECT_EQ(lua()->executeString(c.code, false), 0);
+    EXPECT_TRUE(logs().contains(c.logged));
+  }
+  // The scenario's own text is text too.
+  logs().clear();
+  EXPECT_EQ(lua()->executeString(std::string("\x1bLua\x52"), false), 1);
+  EXPECT_TRUE(logs().contains("attempt to load a binary chunk (mode is 't')"));
+  // Text still loads every way.
+  EXPECT_EQ(lua()->executeString("assert(load('return 1')() == 1) assert(loadstring('return 2')() == 2) "
+                                 "assert(load(function() return nil end))",
+                                 false),
+            0);
+  EXPECT_FALSE(logs().contains("[LUA ERROR]"));
+}
+
+TEST_F(ScenarioLuaEngineTest, FinalizersRunOnTheScriptsBudget) {
+  // One that becomes garbage runs at the end of the script that collected it.
+  logs().clear();
+  EXPECT_EQ(lua()->executeString("setmetatable({}, {__gc = function(t) jump(7) end}) collectgarbage()", false), 0);
+  EXPECT_TRUE(logs().contains("Lua: jump(7) is called"));
+  EXPECT_EQ(lua()->executeString("local mt = {__gc = print} local t = setmetatable({}, mt) "
+                                 "assert(getmetatable(t).__gc == print and rawget(mt, '__gc') == print)",
+                                 false),
+            0);
+
+  // One that loops is stopped, and so is the run; the next one runs.
+  logs().clear();
+  EXPECT_EQ(lua()->executeString("debug.setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+                                 false),
+            1);
+  EXPECT_TRUE(logs().contains("[LUA ERROR] in __gc:"));
+  EXPECT_TRUE(logs().contains("Lua: script stopped after 10000000 instructions"));
+  EXPECT_EQ(lua()->executeString("return 0", false), 0);
+
+  // One still held at close runs then, on a budget of its own.
+  lua()->executeString("kept = setmetatable({}, {__gc = function() jump(8) while true do end end})", false);
+  logs().clear();
+  ScenarioLuaEngine::destroyInstance();
+  EXPECT_TRUE(logs().contains("Lua: jump(8) is called"));
+  EXPECT_TRUE(logs().contains("script stopped after 10000000 instructions"));
+}
+
+// Time spent inside one C function is beyond any hook: the pattern matcher
+// counts its steps, string.rep of nothing returns at once, and the wall
+// clock bounds what a C function took once it returns.
+TEST_F(ScenarioLuaEngineTest, TimeInsideCFunctionsIsBounded) {
+  struct Case {
+    const char* code;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')", "Lua: script stopped after 10000000 instructions"},
+      {"for i = 1, 3 do pcall(string.gsub, ('a'):rep(20), ('a*'):rep(40) .. 'b', '') end",
+       "Lua: script stopped after 10000000 instructions"},
+      {"for w in ('x'):rep(30):gmatch(('.-'):rep(30) .. 'y') do end", "Lua: script stopped after 10000000 instructions"},
+      {"os.execute('sleep 1.2') for i = 1, 100000 do end", "Lua: script stopped after 1000 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    logs().clear();
+    EXPECT_EQ(lua()->executeString(c.code, false), 1);
+    EXPECT_TRUE(logs().contains(c.logged));
+  }
+  EXPECT_EQ(lua()->executeString("assert(string.rep('', 2^53) == '' and ('x'):rep(0) == '' and "
+                                 "('ab'):rep(3, '-') == 'ab-ab-ab' and ('x'):rep(-5) == '')",
+                                 false),
+            0);
+}
+
+TEST_F(ScenarioLuaEngineTest, MemoryIsCappedAndARunPastTheCapFails) {
+  logs().clear();
+  EXPECT_EQ(lua()->executeString("local t = {} for i = 1, 40 do t[i] = string.rep('x', 50 * 1024 * 1024) end", false), 1);
+  EXPECT_TRUE(logs().contains("Lua: script stopped at 67108864 bytes"));
+  // A pcall does not keep it going; the collector a script stops starts again.
+  EXPECT_EQ(lua()->executeString("collectgarbage('stop') local t = {} "
+                                 "for i = 1, 100 do pcall(function() t[i] = string.rep('y', 32 * 1024 * 1024) end) end",
+                                 false),
+            1);
+  // The next run has the room again.
+  EXPECT_EQ(lua()->executeString("local s = string.rep('z', 20 * 1024 * 1024) assert(#s == 20 * 1024 * 1024)", false),
+            0);
+}
+
+TEST_F(ScenarioLuaEngineTest, TheBudgetsHookCannotBeTakenAway) {
+  logs().clear();
+  EXPECT_EQ(lua()->executeString("debug.sethook()", false), 0);
+  EXPECT_TRUE(logs().contains("debug.sethook is not available to scenario scripts"));
+  EXPECT_EQ(lua()->executeString("pcall(debug.sethook) while true do end", false), 1);
+  EXPECT_TRUE(logs().contains("Lua: script stopped after 10000000 instructions"));
+}
+
 TEST_F(ScenarioLuaEngineTest, AnErrorHandlerTakesTheErrorOver) {
   lua()->executeString("handled = 0 __G__TRACKBACK__ = function(e) handled = handled + 1 return e end", false);
   logs().clear();

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "scene/NovelScene/LuaGuard.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/XmlText.h"
 
@@ -42,8 +43,10 @@ const char* errorText(lua_State* L, int index) {
 
 // How every script is loaded: the code is its own chunk name, so Lua's
 // messages quote the script they are about.
+// Text only: a precompiled chunk with a patched instruction crashes the
+// virtual machine.
 int loadChunk(lua_State* L, const std::string& code) {
-  return luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
+  return luaL_loadbufferx(L, code.data(), code.size(), code.c_str(), "t");
 }
 
 // The character name argument of getLove / setLove.
@@ -71,9 +74,7 @@ void ScenarioLuaEngine::destroyInstance() {
   instance_ = nullptr;
 }
 
-ScenarioLuaEngine::ScenarioLuaEngine() : state_(luaL_newstate()) {
-  if (state_ == nullptr) throw std::bad_alloc();
-  luaL_openlibs(state_);
+ScenarioLuaEngine::ScenarioLuaEngine() : guard_(std::make_unique<LuaGuard>()), state_(guard_->state()) {
   lua_pushlightuserdata(state_, const_cast<char*>(&kEngineKey));
   lua_pushlightuserdata(state_, this);
   lua_rawset(state_, LUA_REGISTRYINDEX);
@@ -90,7 +91,7 @@ ScenarioLuaEngine::ScenarioLuaEngine() : state_(luaL_newstate()) {
   lua_call(state_, 2, 0);
 }
 
-ScenarioLuaEngine::~ScenarioLuaEngine() { lua_close(state_); }
+ScenarioLuaEngine::~ScenarioLuaEngine() = default;
 
 ScenarioLuaEngine* ScenarioLuaEngine::find(lua_State* L) {
   lua_pushlightuserdata(L, const_cast<char*>(&kEngineKey));
@@ -106,8 +107,8 @@ ScenarioLuaEngine& ScenarioLuaEngine::from(lua_State* L) { return *find(L); }
 // a handler that loops would never be stopped. Once the budget is spent the
 // guard hands the error on without calling the handler.
 int ScenarioLuaEngine::guardedHandler(lua_State* L) {
-  const ScenarioLuaEngine* self = find(L);
-  if (self != nullptr && self->budgetSpent_) {
+  const LuaGuard* guard = LuaGuard::of(L);
+  if (guard != nullptr && guard->isSpent()) {
     lua_settop(L, 1);
     return 1;
   }
@@ -125,13 +126,14 @@ int ScenarioLuaEngine::luaGuard(lua_State* L) {
 
 int ScenarioLuaEngine::luaSetLove(lua_State* L) {
   ScenarioLuaEngine& self = from(L);
-  const std::string name = characterName(L, -2, "setLove");
+  // Checked before the name is taken: a Lua error jumps over C++ destructors.
   int isNumber = 0;
   const lua_Number number = lua_tonumberx(L, -1, &isNumber);
   if (!isNumber) luaL_error(L, "setLove: the love value must be a number, got %s", luaL_typename(L, -1));
+  const std::string name = characterName(L, -2, "setLove");
   const std::int32_t value = truncateToInt32(number);
   self.loves_[name] = value;
-  engine::log("Lua: setLove(\"%s\", %d) is called", name.c_str(), value);
+  engine::logDebug("Lua: setLove(\"%s\", %d) is called", name.c_str(), value);
   return 0;
 }
 
@@ -139,7 +141,7 @@ int ScenarioLuaEngine::luaGetLove(lua_State* L) {
   ScenarioLuaEngine& self = from(L);
   const std::string name = characterName(L, -1, "getLove");
   const std::int32_t value = self.loves_[name];
-  engine::log("Lua: getLove(\"%s\"), ret = %d is called", name.c_str(), value);
+  engine::logDebug("Lua: getLove(\"%s\"), ret = %d is called", name.c_str(), value);
   lua_pushnumber(L, value);
   return 1;
 }
@@ -152,28 +154,9 @@ int ScenarioLuaEngine::luaJump(lua_State* L) {
   self.jumpScenario_ = scenario;
   self.jumpWord_ = word;
   self.jumped_ = true;
-  engine::log("Lua: jump(%d) is called", scenario);
+  engine::logDebug("Lua: jump(%d) is called", scenario);
   return 0;
 }
-
-// Trips once the budget is spent, then on every instruction, so that a
-// pcall in the script cannot swallow the stop: the next instruction after
-// the pcall raises the error again, until the error leaves the chunk. A
-// coroutine has a hook of its own, so the main thread is re-armed as well.
-void ScenarioLuaEngine::onBudgetSpent(lua_State* L, lua_Debug*) {
-  ScenarioLuaEngine& self = from(L);
-  self.budgetSpent_ = true;
-  lua_sethook(L, &ScenarioLuaEngine::onBudgetSpent, LUA_MASKCOUNT, 1);
-  if (L != self.state_) lua_sethook(self.state_, &ScenarioLuaEngine::onBudgetSpent, LUA_MASKCOUNT, 1);
-  luaL_error(L, "script stopped: more than %d instructions", kInstructionBudget);
-}
-
-void ScenarioLuaEngine::armBudget() {
-  budgetSpent_ = false;
-  lua_sethook(state_, &ScenarioLuaEngine::onBudgetSpent, LUA_MASKCOUNT, kInstructionBudget);
-}
-
-void ScenarioLuaEngine::disarmBudget() { lua_sethook(state_, nullptr, 0, 0); }
 
 std::string ScenarioLuaEngine::loadError(const std::string& code) {
   lua_State* L = luaL_newstate();
@@ -194,11 +177,10 @@ int ScenarioLuaEngine::executeString(const std::string& code, bool applyJump) {
     engine::log("Error(%d): Can't load lua: %s", loaded, code.c_str());
     return 1;
   }
-  armBudget();
-  const int result = executeFunction(0, state_);
-  disarmBudget();
-  if (budgetSpent_) {
-    engine::log("Lua: script stopped after %d instructions", kInstructionBudget);
+  int result = 0;
+  const LuaGuard::Stop stop = guard_->run([&] { result = executeFunction(0, state_); });
+  if (stop != LuaGuard::Stop::None) {
+    engine::log("Lua: script stopped %s", LuaGuard::describe(stop).c_str());
     engine::log("Error(%d): Can't execute lua: %s", 1, code.c_str());
     return 1;
   }

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 struct lua_State;
-struct lua_Debug;
 
 namespace ebrin {
 
@@ -20,17 +20,18 @@ namespace ebrin {
 // Globals a script sets stay for every later script of the run; only the love
 // values are saved with the scene (getState / setState).
 //
-// A script that runs more than kInstructionBudget instructions is stopped and
-// counts as a failed run, so an endless loop cannot freeze the reader.
+// Each run is held to the bounds of LuaGuard: a script that runs too long
+// (instructions, pattern matching, finalizers, wall-clock time), asks for too
+// much memory or loads a precompiled chunk is stopped and counts as a failed
+// run, so no script can freeze, exhaust or crash the reader.
 //
 // Main thread only.
+class LuaGuard;
 class ScenarioLuaEngine;
 int executeFunction(int numArgs, lua_State* L);
 
 class ScenarioLuaEngine {
  public:
-  static constexpr int kInstructionBudget = 10'000'000;
-
   static ScenarioLuaEngine* getInstance();
   // Closes the interpreter; the next getInstance() starts a fresh one.
   static void destroyInstance();
@@ -39,8 +40,8 @@ class ScenarioLuaEngine {
   ScenarioLuaEngine(const ScenarioLuaEngine&) = delete;
   ScenarioLuaEngine& operator=(const ScenarioLuaEngine&) = delete;
 
-  // Runs `code` as a chunk: 0 on success, 1 when it does not load, returns a
-  // non-zero number or true, or exceeds the instruction budget. When
+  // Runs `code` as a chunk: 0 on success, 1 when it does not load (it must be
+  // text), returns a non-zero number or true, or is stopped by its bounds. When
   // `applyJump` is set and the script called jump() and succeeded, the
   // reading cursor moves to the requested place. A script that raises an
   // error is logged and still counts as success (and its jump is applied).
@@ -75,21 +76,17 @@ class ScenarioLuaEngine {
   // The engine of a state, or none for a state it did not make.
   static ScenarioLuaEngine* find(lua_State* L);
   static ScenarioLuaEngine& from(lua_State* L);
-  static void onBudgetSpent(lua_State* L, lua_Debug* event);
   static int guardedHandler(lua_State* L);
   static int luaGuard(lua_State* L);
-
-  void armBudget();
-  void disarmBudget();
 
   static ScenarioLuaEngine* instance_;
 
   std::int32_t jumpScenario_ = 0;
   std::int32_t jumpWord_ = 0;
   bool jumped_ = false;
-  bool budgetSpent_ = false;
   std::map<std::string, std::int32_t> loves_;
-  lua_State* state_ = nullptr;
+  std::unique_ptr<LuaGuard> guard_;
+  lua_State* state_ = nullptr;  // the guard's
 };
 
 // Calls the function that lies below its `numArgs` arguments on the stack of
