@@ -12,30 +12,38 @@
 namespace ebrin::app {
 
 using engine::Director;
+using engine::KeyCode;
 
 namespace {
 // How far the tilt keys lean the simulated device.
 constexpr double kKeyTilt = 0.5;
 
 engine::EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+bool isTiltKey(KeyCode code) {
+    return code == KeyCode::Left || code == KeyCode::Right || code == KeyCode::A || code == KeyCode::D;
+}
 }  // namespace
 
-void Device::touchDown(const engine::Vec2& point) {
+void Device::touchDown(const engine::Vec2& point, engine::PointerKind kind) {
     if (touching_) touchCancel();
     touching_ = true;
     last_ = point;
-    dispatcher()->dispatchTouchBegan(0, point);
+    pointer_ = point;
+    dispatcher()->dispatchTouchBegan(0, point, kind);
 }
 
 void Device::touchMove(const engine::Vec2& point) {
     if (!touching_) return;
     last_ = point;
+    pointer_ = point;
     dispatcher()->dispatchTouchMoved(0, point);
 }
 
 void Device::touchUp(const engine::Vec2& point) {
     if (!touching_) return;
     touching_ = false;
+    pointer_ = point;
     dispatcher()->dispatchTouchEnded(0, point);
 }
 
@@ -45,27 +53,101 @@ void Device::touchCancel() {
     dispatcher()->dispatchTouchCancelled(0, last_);
 }
 
+void Device::mouseMove(const engine::Vec2& point) {
+    pointer_ = point;
+    if (!touching_) dispatcher()->dispatchMouseMoved(point);
+}
+
+void Device::wheel(float dy, const engine::KeyModifiers& modifiers) {
+    if (dy == 0) return;
+    engine::MouseScroll scroll{dy, pointer_, heldModifiers()};
+    scroll.modifiers.shift |= modifiers.shift;
+    scroll.modifiers.ctrl |= modifiers.ctrl;
+    scroll.modifiers.alt |= modifiers.alt;
+    dispatcher()->dispatchMouseScrolled(scroll);
+}
+
 void Device::setTilt(double x) { tiltX_ = std::clamp(x, -1.0, 1.0); }
 
 void Device::setTiltKeys(bool left, bool right) { keyTilt_ = (right ? kKeyTilt : 0) - (left ? kKeyTilt : 0); }
+
+void Device::updateTiltKeys() {
+    const auto held = [this](KeyCode a, KeyCode b) { return held_.count(a) > 0 || held_.count(b) > 0; };
+    setTiltKeys(held(KeyCode::Left, KeyCode::A), held(KeyCode::Right, KeyCode::D));
+}
 
 void Device::typeText(const std::string& utf8) {
     engine::TextInput::getInstance()->typeText(utf8);
 }
 
-bool Device::pressKey(const std::string& name) {
-    if (name == "Left" || name == "Right") {
-        // A tap of a tilt key: one reading leaning that way.
-        setTiltKeys(name == "Left", name == "Right");
-        frame();
-        setTiltKeys(false, false);
-        return true;
+engine::KeyModifiers Device::heldModifiers() const {
+    engine::KeyModifiers m;
+    for (KeyCode code : held_) {
+        m.ctrl |= engine::isCtrlKey(code);
+        m.shift |= engine::isShiftKey(code);
+        m.alt |= engine::isAltKey(code);
     }
+    return m;
+}
+
+void Device::keyDown(const engine::KeyEvent& given) {
     auto* input = engine::TextInput::getInstance();
-    if (name == "Return") return input->pressReturn(), true;
-    if (name == "BackSpace") return input->pressBackspace(), true;
-    if (name == "Escape") return input->pressEscape(), true;
-    return false;
+    if (input->getReceiver() != nullptr) {
+        // The focused field's: nothing reaches the scene behind it.
+        if (given.code == KeyCode::Return || given.code == KeyCode::KeypadEnter) input->pressReturn();
+        if (given.code == KeyCode::Backspace) input->pressBackspace();
+        if (given.code == KeyCode::Escape) input->pressEscape();
+        return;
+    }
+    engine::KeyEvent key = given;
+    const engine::KeyModifiers held = heldModifiers();
+    key.modifiers.ctrl |= held.ctrl;
+    key.modifiers.shift |= held.shift;
+    key.modifiers.alt |= held.alt;
+    held_.insert(key.code);
+    if (windowKeys_ && windowKeys_(key)) return;
+    if (isTiltKey(key.code)) updateTiltKeys();
+    dispatcher()->dispatchKeyPressed(key);
+}
+
+void Device::keyUp(const engine::KeyEvent& key) {
+    // A release always gets through, so that nothing stays held behind a field that took the focus.
+    held_.erase(key.code);
+    if (isTiltKey(key.code)) updateTiltKeys();
+    dispatcher()->dispatchKeyReleased(key);
+}
+
+bool Device::parseKey(const std::string& name, engine::KeyEvent* key) {
+    engine::KeyEvent parsed;
+    std::string rest = name;
+    for (;;) {
+        const auto plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 == rest.size()) break;
+        const std::string modifier = rest.substr(0, plus);
+        if (modifier == "Ctrl") {
+            parsed.modifiers.ctrl = true;
+        } else if (modifier == "Shift") {
+            parsed.modifiers.shift = true;
+        } else if (modifier == "Alt") {
+            parsed.modifiers.alt = true;
+        } else {
+            return false;
+        }
+        rest = rest.substr(plus + 1);
+    }
+    parsed.code = engine::keyCodeFromName(rest);
+    if (parsed.code == KeyCode::Unknown) return false;
+    if (key) *key = parsed;
+    return true;
+}
+
+bool Device::pressKey(const std::string& name) {
+    engine::KeyEvent key;
+    if (!parseKey(name, &key)) return false;
+    keyDown(key);
+    frame();
+    keyUp(key);
+    return true;
 }
 
 bool Device::frame() {

@@ -2,6 +2,8 @@
 
 #include "app/SceneDump.h"
 #include "common/StringUtil.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/NineSliceSprite.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,20 +13,37 @@ namespace ebrin::app {
 
 namespace {
 
-// The nodes of one subtree front first: the reverse of Node::visit, which
-// draws the children below zero, then the node, then the others.
-engine::Node* frontmost(engine::Node* node, const NodeSelector& selector) {
+// The first node of one subtree that `matches`, front first: the reverse of
+// Node::visit, which draws the children below zero, then the node, then the others.
+template <class Match>
+engine::Node* frontmost(engine::Node* node, const Match& matches) {
     if (!node->isVisible()) return nullptr;  // draws nothing, not even its children
     const std::vector<engine::Node*>& children = node->getChildren();
-    auto visitChild = [&](std::size_t i) -> engine::Node* { return frontmost(children[i], selector); };
+    auto visitChild = [&](std::size_t i) -> engine::Node* { return frontmost(children[i], matches); };
     std::size_t i = children.size();
     for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i)
         if (engine::Node* found = visitChild(i - 1)) return found;
-    if (node->isVisibleOnStage() && selector.matches(*node)) return node;
+    if (node->isVisibleOnStage() && matches(*node)) return node;
     for (; i > 0; --i)
         if (engine::Node* found = visitChild(i - 1)) return found;
     return nullptr;
 }
+
+// Whether the node itself puts something on the screen: a picture, a text, a colour.
+bool drawsItself(const engine::Node& node) {
+    if (shownPicture(node) != nullptr) return true;
+    if (const std::string* text = shownText(node)) return !text->empty();
+    if (const auto* colour = dynamic_cast<const engine::LayerColor*>(&node)) return colour->getDisplayedOpacity() > 0;
+    return dynamic_cast<const engine::NineSliceSprite*>(&node) != nullptr;
+}
+
+bool hasArea(const engine::Rect& box) { return box.size.width > 0 && box.size.height > 0; }
+
+bool strictlyInside(const engine::Rect& box, const engine::Vec2& p) {
+    return p.x > box.getMinX() && p.x < box.getMaxX() && p.y > box.getMinY() && p.y < box.getMaxY();
+}
+
+engine::Vec2 middleOf(const engine::Rect& box) { return engine::Vec2(box.getMidX(), box.getMidY()); }
 
 }  // namespace
 
@@ -81,7 +100,22 @@ bool NodeSelector::matches(const engine::Node& node) const {
 }
 
 engine::Node* NodeSelector::findFrontmost(engine::Node* root) const {
-    return root ? frontmost(root, *this) : nullptr;
+    return root ? frontmost(root, [this](const engine::Node& node) { return matches(node); }) : nullptr;
+}
+
+engine::Vec2 tapPoint(engine::Node& node) {
+    const engine::Vec2 middle = middleOf(screenBox(node));
+    if (drawsItself(node)) return middle;
+    // The middle of a container's rectangle may lie beside what it shows (a
+    // button's picture is centred on its origin): then the middle of the
+    // frontmost thing it draws.
+    const auto shows = [&](const engine::Node& n) {
+        return &n != &node && drawsItself(n) && hasArea(screenBox(n));
+    };
+    const auto under = [&](const engine::Node& n) { return shows(n) && strictlyInside(screenBox(n), middle); };
+    if (frontmost(&node, under) != nullptr) return middle;
+    const engine::Node* drawn = frontmost(&node, shows);
+    return drawn != nullptr ? middleOf(screenBox(*drawn)) : middle;
 }
 
 }  // namespace ebrin::app

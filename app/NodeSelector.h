@@ -38,4 +38,9 @@ private:
     std::string source_;
 };
 
+// Where a script's tap on `node` lands: the middle of its rectangle when it
+// draws itself or when that middle lies on something it draws, else the
+// middle of the frontmost picture, text or colour it draws.
+engine::Vec2 tapPoint(engine::Node& node);
+
 }  // namespace ebrin::app

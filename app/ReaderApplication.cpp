@@ -39,12 +39,12 @@ bool ReaderApplication::applicationDidFinishLaunching() {
     }
     if (!first) return false;
     director->runWithScene(first);
-    for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) log("%s", path.c_str());
+    for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) logDebug("%s", path.c_str());
     // The start-up report goes to a target that is not an address: nothing is
     // sent, and a failure is deliberately silent.
     Busho::getInstance()->shutsuzin("12133", Busho::Method::Get, [](Onsho<Json> result, Ashigaru<Json>*) {
         if (result.status() != 0) return;
-        log("%d", result.value().value("result", false) ? 1 : 0);
+        logDebug("%d", result.value().value("result", false) ? 1 : 0);
     });
     return true;
 }

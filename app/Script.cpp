@@ -6,14 +6,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/SdlRenderer.h"
 #include "scene/NovelScene/SelectLayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace ebrin::app {
 
@@ -34,11 +37,13 @@ struct Shape {
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> table = {
         {"wait", {1, false}},       {"tap", {2, false}},        {"drag", {5, false}},
+        {"click", {2, false}},
         {"tilt", {1, false}},       {"type", {0, true}},        {"key", {0, true}},
         {"tap-node", {0, true}},    {"wait-for", {0, true}},    {"timeout", {1, false}},
         {"advance", {1, false, 1}}, {"choose", {0, true}},
         {"screenshot", {0, true}},  {"dump", {0, true}},        {"expect-log", {0, true}},
-        {"quit", {0, false}},
+        {"quit", {0, false}},       {"hold", {0, true}},        {"release", {0, true}},
+        {"wheel", {0, true}},       {"hover", {2, false}},      {"window", {4, false}},
     };
     return table;
 }
@@ -124,11 +129,22 @@ bool Script::parse(const std::string& text, const std::string& baseDir, std::str
             const auto space = command.text.find(' ');
             const std::string what = command.text.substr(0, space);
             const std::string arg = space == std::string::npos ? "" : trim(command.text.substr(space));
-            if ((what != "node" && what != "log" && what != "logged") || arg.empty())
-                return fail("wait-for takes \"node SELECTOR\", \"log TEXT\" or \"logged TEXT\"");
+            const bool takesArgument = what == "node" || what == "log";
+            if ((!takesArgument && what != "answers") || takesArgument == arg.empty())
+                return fail("wait-for takes \"node SELECTOR\", \"log TEXT\" or \"answers\"");
             command.name += " " + what;
             command.text = arg;
         }
+        if (command.name == "key" || command.name == "hold" || command.name == "release") {
+            if (!Device::parseKey(command.text, nullptr)) return fail("unknown key \"" + command.text + "\"");
+        }
+        if (command.name == "wheel") {
+            const std::string& t = command.text;
+            if (t != "up" && t != "down" && t != "Shift+up" && t != "Shift+down")
+                return fail("wheel takes up, down, Shift+up or Shift+down");
+        }
+        if (command.name == "window" && (command.numbers[2] < 16 || command.numbers[3] < 16))
+            return fail("a window is at least 16 x 16");
         if (command.name == "tap-node" || command.name == "wait-for node") {
             std::string why;
             if (!NodeSelector::parse(command.text, &command.selector, &why)) return fail(why);
@@ -149,23 +165,44 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         if (error) *error = "script line " + std::to_string(c.line) + " (" + c.name + "): " + why;
         return 1;
     };
-    auto frames = [&](int n) {
-        for (int i = 0; i < n && !director->isEnded(); ++i) device.frame();
+    bool stopped = false;
+    auto stopping = [&] {
+        if (!stopped && stop_ && stop_()) {
+            stopped = true;
+            director->end();
+        }
+        return stopped;
     };
-    auto tapAt = [&](const Vec2& p) {
-        device.touchDown(p);
+    // A stop asked for ends the Director at the next frame, which ends every loop.
+    auto frame = [&] {
+        stopping();
+        device.frame();
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n && !director->isEnded(); ++i) frame();
+    };
+    auto tapAt = [&](const Vec2& p, engine::PointerKind kind = engine::PointerKind::Finger) {
+        device.touchDown(p, kind);
         frames(1);
         device.touchUp(p);
         frames(1);
     };
     // Runs frames until `ready` holds, at most for the timeout; whether it came to hold.
+    // Frames run far faster than a server answers: those run while a request
+    // is on its way do not count (the HTTP client's own time-outs end it), and
+    // they give the answer's threads the processor.
     auto waitUntil = [&](const auto& ready) {
         const int limit = framesFor(timeout);
-        for (int i = 0; i < limit && !director->isEnded(); ++i) {
+        for (int counted = 0; counted < limit && !director->isEnded();) {
             if (ready()) return true;
-            device.frame();
+            frame();
+            if (engine::HttpClient::getInstance()->getPendingCount() == 0) {
+                ++counted;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
-        return ready();
+        return !stopped && ready();
     };
     auto scene = [&] { return static_cast<engine::Node*>(director->getRunningScene()); };
     // A waiting command that did not see what it waited for: out of time, or the program ended.
@@ -175,12 +212,14 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
     };
 
     for (const ScriptCommand& c : commands_) {
+        if (stopping()) return fail(c, "stopped by a signal before this command");
         if (director->isEnded()) break;
         const auto& n = c.numbers;
         if (c.name == "wait") {
             frames(framesFor(n[0]));
-        } else if (c.name == "tap") {
-            tapAt(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
+        } else if (c.name == "tap" || c.name == "click") {
+            tapAt(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])),
+                  c.name == "click" ? engine::PointerKind::Mouse : engine::PointerKind::Finger);
         } else if (c.name == "drag") {
             const Vec2 from(static_cast<float>(n[0]), static_cast<float>(n[1]));
             const Vec2 to(static_cast<float>(n[2]), static_cast<float>(n[3]));
@@ -201,11 +240,33 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "key") {
             if (!device.pressKey(c.text)) return fail(c, "unknown key \"" + c.text + "\"");
             frames(1);
+        } else if (c.name == "hold" || c.name == "release") {
+            engine::KeyEvent key;
+            Device::parseKey(c.text, &key);
+            if (c.name == "hold")
+                device.keyDown(key);
+            else
+                device.keyUp(key);
+            frames(1);
+        } else if (c.name == "wheel") {
+            const bool up = c.text == "up" || c.text == "Shift+up";
+            engine::KeyModifiers modifiers;
+            modifiers.shift = c.text.compare(0, 6, "Shift+") == 0;
+            device.wheel(up ? 1.f : -1.f, modifiers);
+            frames(1);
+        } else if (c.name == "hover") {
+            device.mouseMove(Vec2(static_cast<float>(n[0]), static_cast<float>(n[1])));
+            frames(1);
+        } else if (c.name == "window") {
+            SDL_Window* window = renderer.window();
+            if (window == nullptr) return fail(c, "there is no window (a headless run)");
+            SDL_SetWindowPosition(window, static_cast<int>(n[0]), static_cast<int>(n[1]));
+            SDL_SetWindowSize(window, static_cast<int>(n[2]), static_cast<int>(n[3]));
+            frames(1);
         } else if (c.name == "tap-node") {
             engine::Node* node = c.selector.findFrontmost(scene());
             if (node == nullptr) return fail(c, "no visible node matches " + c.selector.describe());
-            const engine::Rect box = screenBox(*node);
-            const Vec2 centre(box.getMidX(), box.getMidY());
+            const Vec2 centre = tapPoint(*node);
             const engine::Size frame = director->getWinSize();
             if (!engine::Rect(0, 0, frame.width, frame.height).containsPoint(centre))
                 return fail(c, std::string("the middle of the ") + node->getKind() + " that matches " +
@@ -214,11 +275,16 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
         } else if (c.name == "wait-for node") {
             if (!waitUntil([&] { return c.selector.findFrontmost(scene()) != nullptr; }))
                 return gaveUp(c, "no visible node matched " + c.selector.describe());
-        } else if (c.name == "wait-for log" || c.name == "wait-for logged") {
-            // "logged" counts a line from the run's start: an answer may come before the command does.
-            const std::size_t from = c.name == "wait-for log" ? logs.size() : 0;
+        } else if (c.name == "wait-for log") {
+            const std::size_t from = logs.size();
             if (!waitUntil([&] { return logs.contains(c.text, from); }))
                 return gaveUp(c, "no line containing \"" + c.text + "\" was logged");
+        } else if (c.name == "wait-for answers") {
+            // Real time passes, virtual time does not: what the answers
+            // decide happens at the same frame however slow the server is.
+            if (!engine::HttpClient::getInstance()->waitForTransfers(timeout))
+                return fail(c, "not every request was answered within " + seconds(timeout) + " of real time");
+            frames(1);
         } else if (c.name == "timeout") {
             timeout = n[0];
         } else if (c.name == "advance") {

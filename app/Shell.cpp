@@ -3,6 +3,8 @@
 #include "app/ReaderApplication.h"
 #include "app/Device.h"
 #include "app/Script.h"
+#include "app/SdlKeys.h"
+#include "app/WindowPlacement.h"
 #include "app/coverage/Coverage.h"
 #include "app/coverage/RouteRecorder.h"
 #include "app/lint/Lint.h"
@@ -64,8 +66,21 @@ bool isDirectory(const std::string& path) {
 
 Vec2 framePoint(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
 
+// Whether SIGINT or SIGTERM asked the program to stop: SDL turns both into
+// its quit event, which only a loop that reads SDL's events would see.
+bool quitRequested() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+// F11 and Alt+Return switch full screen on and off.
+bool isFullScreenKey(const engine::KeyEvent& key) {
+    return key.code == engine::KeyCode::F11 ||
+           (key.modifiers.alt && (key.code == engine::KeyCode::Return || key.code == engine::KeyCode::KeypadEnter));
+}
+
 // The window loop: SDL events to the device, one frame per animation interval.
-int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
+int windowLoop(SdlRenderer& renderer, Device& device, Application& app, WindowPlacement& placement) {
     Director* director = Director::getInstance();
     const int height = renderer.height();
     bool hidden = false;
@@ -82,11 +97,21 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    device.touchDown(framePoint(e.button.x, e.button.y, height));
+                    device.touchDown(framePoint(e.button.x, e.button.y, height), engine::PointerKind::Mouse);
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                if (e.motion.state & SDL_BUTTON_LMASK)
                     device.touchMove(framePoint(e.motion.x, e.motion.y, height));
+                else
+                    device.mouseMove(framePoint(e.motion.x, e.motion.y, height));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    const float dy = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                                                     : e.wheel.y);
+                    device.wheel(dy, modifiersFromSdl(static_cast<Uint16>(SDL_GetModState())));
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -102,12 +127,11 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
                 break;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const Uint8* keys = SDL_GetKeyboardState(nullptr);
-                device.setTiltKeys(keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A],
-                                   keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
+                device.keyDown(keyEventFromSdl(e.key));
                 break;
-            }
+            case SDL_KEYUP:
+                device.keyUp(keyEventFromSdl(e.key));
+                break;
             case SDL_SENSORUPDATE: {
                 // m/s² of a real accelerometer, as g.
                 const float* d = e.sensor.data;
@@ -135,8 +159,14 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     device.touchCancel();
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_MOVED:
+                    placement.track(renderer.window());
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    placement.track(renderer.window());
+                    Director::markFrameDirty();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
                     Director::markFrameDirty();
                     break;
                 default:
@@ -150,6 +180,13 @@ int windowLoop(SdlRenderer& renderer, Device& device, Application& app) {
         if (!hidden) device.frame();
     }
     return 0;
+}
+
+// The window's title: the novel's own ("title" in text.xml), in the
+// reader's language; a package without one is named after the reader.
+std::string novelTitle() {
+    const auto title = Babel::getInstance()->tryText("title");
+    return title.isRight() && !title.answer().empty() ? title.answer() : "Ebrin";
 }
 
 void openAccelerometer() {
@@ -175,13 +212,20 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     CLI::App cli{"Ebrin, a visual-novel reader: the novel opens on its title screen"};
     cli.footer(
         "Scripts (--script FILE) run on a virtual clock, one command per line:\n"
-        "  wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 SECONDS | tilt AX | type TEXT | key NAME\n"
-        "  screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "  wait SECONDS | tap X Y | click X Y | drag X1 Y1 X2 Y2 SECONDS | hover X Y | tilt AX\n"
+        "  type TEXT | key NAME | hold NAME | release NAME | wheel up|down|Shift+up|Shift+down\n"
+        "  window X Y W H (in a window) | screenshot FILE | dump FILE | expect-log TEXT | quit\n"
+        "  tap is a finger, click the mouse's button. Keys: Space Return KeypadEnter Escape\n"
+        "  BackSpace Tab PageUp PageDown Left Right Up Down F11 A D H LeftCtrl RightCtrl\n"
+        "  LeftShift RightShift LeftAlt RightAlt, after any of Ctrl+ Shift+ Alt+ (Alt+Return)\n"
         "  tap-node SELECTOR      tap the middle of the frontmost visible node that matches\n"
+        "                         (of the picture or text it shows, when its own box lies beside it)\n"
         "  wait-for node SELECTOR run frames until a visible node matches\n"
         "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"
-        "  wait-for logged TEXT   the same for a line logged at any time since the start\n"
-        "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10)\n"
+        "  wait-for answers       wait, in real time and running no frame, until every request\n"
+        "                         sent has its answer; then one frame runs their handlers\n"
+        "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10;\n"
+        "                         the time an answer from the server takes does not count)\n"
         "  advance [N]            N times: wait until the line has finished playing, tap the stage\n"
         "  choose TEXT            pick the open choice's option whose text contains TEXT\n"
         "A SELECTOR is kind=NAME (as dump prints it), tag=N, text=TEXT (a label containing TEXT)\n"
@@ -261,6 +305,7 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     }
     o.width = w;
     o.height = h;
+    o.sizeGiven = cli.get_option("--size")->count() > 0;
     LogLevel level;
     if (!parseLogLevel(o.logLevel, &level)) {
         std::fprintf(stderr, "ebrin: unknown --log-level \"%s\"\n", o.logLevel.c_str());
@@ -330,16 +375,27 @@ int run(const Options& o) {
         embeddedUrl = std::async(std::launch::async, [&embedded, so] { return embedded.start(so); });
     }
 
+    // Nobody listens to a headless run: the sound goes to SDL's silent
+    // driver, unless the environment names one.
+    if (o.headless && std::getenv("SDL_AUDIODRIVER") == nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+
     RenderOptions ro;
     ro.width = o.width;
     ro.height = o.height;
     ro.headless = o.headless;
     ro.fullscreen = o.fullscreen;
+    ro.title = novelTitle();
+    if (!o.headless) WindowPlacement::restore(ro, !o.sizeGiven);
     std::string error;
     std::unique_ptr<SdlRenderer> renderer = SdlRenderer::create(ro, &error);
     if (!renderer) {
         std::fprintf(stderr, "ebrin: %s\n", error.c_str());
         return 1;
+    }
+    if (SDL_Window* window = renderer->window()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        logDebug("window: \"%s\" %dx%d", SDL_GetWindowTitle(window), w, h);
     }
     if (embeddedUrl.valid()) {
         try {
@@ -409,19 +465,40 @@ int run(const Options& o) {
 
         ReaderApplication app(o);
         Device device;
+        WindowPlacement placement;
+        placement.track(renderer->window());
+        if (SDL_Window* window = renderer->window()) {
+            device.setWindowKeys([window](const engine::KeyEvent& key) {
+                if (!isFullScreenKey(key)) return false;
+                if (!key.repeat) WindowPlacement::toggleFullScreen(window);
+                return true;
+            });
+        }
         if (!app.applicationDidFinishLaunching()) {
             status = 1;
         } else if (virtualTime) {
             device.frame();  // the first scene on stage before the first command
+            script.setStopRequest([] { return quitRequested(); });
             status = script.run(device, *renderer, *logs, &error);
             if (status != 0) std::fprintf(stderr, "ebrin: %s\n", error.c_str());
         } else if (o.headless) {
-            // Nothing to show and nothing to read input from: run until the program ends itself.
-            while (!director->isEnded()) device.frame();
+            // Nothing to show and nothing to read input from: run until the
+            // program ends itself or is asked to stop. The resume snapshot is
+            // whole at every frame's end, so stopping between frames keeps it.
+            while (!director->isEnded()) {
+                if (quitRequested()) {
+                    log("stopping: asked to by a signal");
+                    director->end();
+                }
+                device.frame();
+            }
         } else {
             openAccelerometer();
-            status = windowLoop(*renderer, device, app);
+            status = windowLoop(*renderer, device, app, placement);
         }
+        // The window as it is now, unless full screen hides its own size.
+        placement.track(renderer->window());
+        placement.save();
     }
     renderer.reset();
     return status;

@@ -14,6 +14,7 @@ struct Options {
     std::string apiUrl;      // empty: the embedded server
     int width = 1136;
     int height = 640;
+    bool sizeGiven = false;  // --size: the window opens at the frame's size, not the last run's
     bool fullscreen = false;
     bool headless = false;
     std::string script;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/SoundLibraryMessages.h"
 #include "engine/audio/DecodedTrack.h"
 #include "engine/audio/MusicStreamPlayer.h"
 #include "engine/core/FileUtils.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 64;
 constexpr int kChunkFrames = 1024;  // about 23 ms at 44.1 kHz: low latency, no underruns
+constexpr int kSilentChunkFrames = 4096;
 
 std::unique_ptr<AudioEngine>& instance() {
   static std::unique_ptr<AudioEngine> engine;
@@ -107,6 +109,9 @@ void AudioEngine::startOpening(Scheduler& scheduler) {
   Opening* opening = opening_.get();
   opening->worker = std::thread([opening] {
     opening->opened = openDevice(opening->report);
+    // The music of the first scene is likely FFmpeg's to decode: its module
+    // loads here rather than when that music starts.
+    AudioDecoder::loadModule();
     // SDL keeps its error text per thread; a thread it did not make must free it.
     SDL_TLSCleanup();
     opening->done = true;
@@ -163,7 +168,11 @@ namespace {
 
 bool openMixer() {
   const PcmFormat format;  // 44.1 kHz stereo S16, exactly: no changes allowed at open
-  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, kChunkFrames, nullptr, 0) == 0;
+  // Nobody hears the dummy driver's latency: it takes the mix in larger
+  // steps and so wakes its thread a quarter as often.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const int chunk = driver && SDL_strcmp(driver, "dummy") == 0 ? kSilentChunkFrames : kChunkFrames;
+  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, chunk, nullptr, 0) == 0;
 }
 
 }  // namespace
@@ -171,15 +180,23 @@ bool openMixer() {
 AudioEngine::Opened AudioEngine::openDevice(std::vector<std::pair<int, std::string>>& report) {
   auto say = [&report](LogLevel level, const std::string& line) { report.emplace_back(static_cast<int>(level), line); };
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+  // The sound library's own complaints while the device opens, as one line.
+  SoundLibraryMessages libraryMessages;
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (started && openMixer()) {
+  const bool opened = started && openMixer();
+  libraryMessages.stop();
+  for (const std::string& message : libraryMessages.messages()) say(LogLevel::Debug, "audio: " + message);
+  const std::string complaints = libraryMessages.summary();
+  if (opened) {
     say(LogLevel::Info, std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " +
                             std::to_string(PcmFormat{}.sampleRate) + " Hz");
+    if (!complaints.empty()) say(LogLevel::Warning, "audio: while opening the device " + complaints);
     return Opened::Device;
   }
   // A machine without a sound device still runs the reader: the dummy driver
   // consumes the mix in real time, so music still starts, ends and loops.
-  say(LogLevel::Warning, std::string("audio: no sound device (") + Mix_GetError() + "); continuing without sound");
+  say(LogLevel::Warning, std::string("audio: no sound device (") + Mix_GetError() + "); continuing without sound" +
+                             (complaints.empty() ? "" : "; " + complaints));
   // A driver that came up without a device (ALSA without a sound card) is
   // swapped for the dummy one under the running subsystem: no hint to write,
   // which is not safe beside the main thread.

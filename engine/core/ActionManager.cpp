@@ -124,6 +124,55 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return element ? element->live : 0;
 }
 
+namespace {
+
+// More than any action of a reading lasts: stepping by it reaches every end.
+constexpr float kAllTheTime = 1e9f;
+
+bool hasEnd(const Action* action) { return dynamic_cast<const FiniteTimeAction*>(action) != nullptr; }
+
+bool isUnder(const Node* node, const Node* root) {
+    for (; node != nullptr; node = node->getParent())
+        if (node == root) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ActionManager::finishAction(Action* action) {
+    if (!action || !hasEnd(action) || updating_) return false;
+    Element* element = find(action->getOriginalTarget());
+    if (!element) return false;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i].get() != action) continue;
+        RefPtr<Node> keep(element->target);
+        RefPtr<Action> running = element->actions[i];
+        running->step(kAllTheTime);
+        // The step's calls may have removed it (or its node's actions) already.
+        if (!element->dead && i < element->actions.size() && element->actions[i] == running) removeSlot(element, i);
+        return true;
+    }
+    return false;
+}
+
+void ActionManager::finishActionsInTree(const Node* root) {
+    if (!root || updating_) return;
+    // Finishing a fade's sequence starts the fades of its pictures: go round
+    // until nothing in the tree is left to finish (a bound keeps a chain
+    // that starts new actions for ever from hanging the reader).
+    for (int round = 0; round < 64; ++round) {
+        std::vector<RefPtr<Action>> pending;
+        for (const auto& element : elements_) {
+            if (element->dead || element->paused || !isUnder(element->target, root)) continue;
+            for (const RefPtr<Action>& action : element->actions)
+                if (action && hasEnd(action.get())) pending.push_back(action);
+        }
+        if (pending.empty()) return;
+        for (const RefPtr<Action>& action : pending)
+            if (action->getOriginalTarget() != nullptr) finishAction(action.get());
+    }
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* element = find(target)) element->paused = true;
 }

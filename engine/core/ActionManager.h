@@ -38,6 +38,16 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfTargets() const { return byTarget_.size(); }
 
+    // Runs a running action to its end at once, as if all its time had
+    // passed (every part of a sequence, every call), and removes it. An
+    // action without an end (RepeatForever) is left running. Whether it was
+    // finished (not during an update, not an action of this manager's).
+    bool finishAction(Action* action);
+    // The same for every action of `root` and of the nodes under it,
+    // including the ones that finishing others starts there. Not during an
+    // update; paused targets are left as they are.
+    void finishActionsInTree(const Node* root);
+
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;

@@ -53,23 +53,38 @@ std::string formatV(const char* format, va_list args) {
     return out;
 }
 
+// One written line per line of the text, blank ones left out: a message
+// that is empty, or ends in a line break, puts no blank line on the terminal.
+template <class Write>
+void eachLine(const std::string& text, const Write& write) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::size_t last = end;
+        while (last > at && (text[last - 1] == '\r' || text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+        if (last > at) write(text.substr(at, last - at));
+        at = end + 1;
+    }
+}
+
 void write(LogLevel level, const char* format, va_list args) {
     const std::string text = formatV(format, args);
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     appendToCaptures(level, text);
     if (level < s.level) return;
+    eachLine(text, [&](const std::string& line) {
 #if defined(__ANDROID__)
-    // An application's standard error goes nowhere: the system log is where its lines are read.
-    static constexpr int kPriorities[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN, ANDROID_LOG_ERROR};
-    __android_log_write(kPriorities[std::min(static_cast<int>(level), 3)], "ebrin", text.c_str());
+        // An application's standard error goes nowhere: the system log is where its lines are read.
+        static constexpr int kPriorities[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN, ANDROID_LOG_ERROR};
+        __android_log_write(kPriorities[std::min(static_cast<int>(level), 3)], "ebrin", line.c_str());
 #else
-    std::fprintf(stderr, "[%s] %s\n", levelTag(level), text.c_str());
+        std::fprintf(stderr, "[%s] %s\n", levelTag(level), line.c_str());
 #endif
-    if (s.file) {
-        std::fprintf(s.file, "[%s] %s\n", levelTag(level), text.c_str());
-        std::fflush(s.file);
-    }
+        if (s.file) std::fprintf(s.file, "[%s] %s\n", levelTag(level), line.c_str());
+    });
+    if (s.file) std::fflush(s.file);
 }
 
 }  // namespace

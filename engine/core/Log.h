@@ -8,7 +8,9 @@ namespace engine {
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, None = 4 };
 
 // printf-style diagnostics. Lines at or above the log level go to standard
-// error and, when one is set, to the log file. Safe to call from any thread.
+// error and, when one is set, to the log file, each line of a message with
+// the level's tag; blank lines (an empty message, a trailing line break) are
+// left out. Safe to call from any thread.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logAt(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));

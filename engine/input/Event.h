@@ -7,7 +7,7 @@ class Node;
 // What a listener is told along with a touch or a reading.
 class Event {
 public:
-    enum class Type { Touch, Acceleration };
+    enum class Type { Touch, Acceleration, Keyboard, Mouse };
 
     explicit Event(Type type) : type_(type) {}
 

@@ -14,6 +14,10 @@ AccelerationListener* AccelerationListener::create(const std::function<void(cons
     return createAutoreleased<AccelerationListener>(callback);
 }
 
+KeyboardListener* KeyboardListener::create() { return createAutoreleased<KeyboardListener>(); }
+
+MouseListener* MouseListener::create() { return createAutoreleased<MouseListener>(); }
+
 EventDispatcher* EventDispatcher::create() { return createAutoreleased<EventDispatcher>(); }
 
 EventDispatcher::~EventDispatcher() { removeAllListeners(); }
@@ -38,15 +42,30 @@ void EventDispatcher::addAccelerationListener(AccelerationListener* listener, No
     if (attach(listener, node)) accelerationListeners_.emplace_back(listener);
 }
 
-void EventDispatcher::removeTouchListener(TouchListener* listener) {
-    if (!listener || !listener->registered_) return;
-    auto it = touchListeners_.find(listener->node_);
-    listener->registered_ = false;
-    if (it == touchListeners_.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), RefPtr<TouchListener>(listener)), list.end());
-    if (list.empty()) touchListeners_.erase(it);
+void EventDispatcher::addKeyboardListener(KeyboardListener* listener, Node* node) {
+    if (attach(listener, node)) keyboardListeners_[node].emplace_back(listener);
 }
+
+void EventDispatcher::addMouseListener(MouseListener* listener, Node* node) {
+    if (attach(listener, node)) mouseListeners_[node].emplace_back(listener);
+}
+
+template <class L>
+void EventDispatcher::removeFrom(ListenersByNode<L>& listeners, L* listener) {
+    if (!listener || !listener->registered_) return;
+    auto it = listeners.find(listener->node_);
+    listener->registered_ = false;
+    if (it == listeners.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), RefPtr<L>(listener)), list.end());
+    if (list.empty()) listeners.erase(it);
+}
+
+void EventDispatcher::removeTouchListener(TouchListener* listener) { removeFrom(touchListeners_, listener); }
+
+void EventDispatcher::removeKeyboardListener(KeyboardListener* listener) { removeFrom(keyboardListeners_, listener); }
+
+void EventDispatcher::removeMouseListener(MouseListener* listener) { removeFrom(mouseListeners_, listener); }
 
 void EventDispatcher::removeAccelerationListener(AccelerationListener* listener) {
     if (!listener || !listener->registered_) return;
@@ -56,11 +75,15 @@ void EventDispatcher::removeAccelerationListener(AccelerationListener* listener)
 }
 
 void EventDispatcher::removeListenersForNode(Node* node) {
-    auto it = touchListeners_.find(node);
-    if (it != touchListeners_.end()) {
+    const auto drop = [node](auto& listeners) {
+        auto it = listeners.find(node);
+        if (it == listeners.end()) return;
         for (auto& listener : it->second) listener->registered_ = false;
-        touchListeners_.erase(it);
-    }
+        listeners.erase(it);
+    };
+    drop(touchListeners_);
+    drop(keyboardListeners_);
+    drop(mouseListeners_);
     auto& list = accelerationListeners_;
     for (auto& listener : list)
         if (listener->node_ == node) listener->registered_ = false;
@@ -69,9 +92,14 @@ void EventDispatcher::removeListenersForNode(Node* node) {
 }
 
 void EventDispatcher::removeAllListeners() {
-    for (auto& entry : touchListeners_)
-        for (auto& listener : entry.second) listener->registered_ = false;
-    touchListeners_.clear();
+    const auto drop = [](auto& listeners) {
+        for (auto& entry : listeners)
+            for (auto& listener : entry.second) listener->registered_ = false;
+        listeners.clear();
+    };
+    drop(touchListeners_);
+    drop(keyboardListeners_);
+    drop(mouseListeners_);
     for (auto& listener : accelerationListeners_) listener->registered_ = false;
     accelerationListeners_.clear();
     active_.reset();
@@ -93,16 +121,23 @@ void EventDispatcher::collectInDrawOrder(Node* node, std::vector<Node*>& out) co
     for (; i < children.size(); ++i) collectInDrawOrder(children[i], out);
 }
 
-std::vector<TouchListener*> EventDispatcher::touchListenersInOrder() const {
-    std::vector<TouchListener*> ordered;
-    if (!root_ || touchListeners_.empty()) return ordered;
+template <class L>
+std::vector<RefPtr<L>> EventDispatcher::frontFirst(const ListenersByNode<L>& listeners) const {
+    std::vector<RefPtr<L>> ordered;
+    if (!root_ || listeners.empty()) return ordered;
     std::vector<Node*> nodes;
     collectInDrawOrder(root_, nodes);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        auto found = touchListeners_.find(*it);
-        if (found == touchListeners_.end()) continue;
-        for (const auto& listener : found->second) ordered.push_back(listener.get());
+        auto found = listeners.find(*it);
+        if (found == listeners.end()) continue;
+        ordered.insert(ordered.end(), found->second.begin(), found->second.end());
     }
+    return ordered;
+}
+
+std::vector<TouchListener*> EventDispatcher::touchListenersInOrder() const {
+    std::vector<TouchListener*> ordered;
+    for (const RefPtr<TouchListener>& listener : frontFirst(touchListeners_)) ordered.push_back(listener.get());
     return ordered;
 }
 
@@ -110,12 +145,12 @@ bool EventDispatcher::isLive(const EventListener* listener) {
     return listener->registered_ && listener->enabled_ && listener->node_ && listener->node_->isRunning();
 }
 
-void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location, PointerKind kind) {
     if (!touchEnabled_ || active_) return;
     // Input may start what only draw steps advance (a glide after a flick).
     Director::markFrameDirty();
     active_ = std::make_unique<ActiveTouch>();
-    active_->touch = RefPtr<Touch>(new Touch(id, location));
+    active_->touch = RefPtr<Touch>(new Touch(id, location, kind));
     active_->touch->release();  // the RefPtr holds the only reference
     RefPtr<Touch> touch = active_->touch;
 
@@ -193,6 +228,54 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
         event.setCurrentTarget(listener->node_);
         listener->onAcceleration(acceleration, &event);
     }
+}
+
+bool EventDispatcher::dispatchKeyPressed(const KeyEvent& key) {
+    Director::markFrameDirty();
+    Event event(Event::Type::Keyboard);
+    for (const RefPtr<KeyboardListener>& listener : frontFirst(keyboardListeners_)) {
+        if (!isLive(listener.get()) || !listener->onKeyPressed) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        const auto pressed = listener->onKeyPressed;
+        if (pressed(key, &event)) return true;
+    }
+    return false;
+}
+
+void EventDispatcher::dispatchKeyReleased(const KeyEvent& key) {
+    Event event(Event::Type::Keyboard);
+    for (const RefPtr<KeyboardListener>& listener : frontFirst(keyboardListeners_)) {
+        if (!isLive(listener.get()) || !listener->onKeyReleased) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        const auto released = listener->onKeyReleased;
+        released(key, &event);
+    }
+}
+
+void EventDispatcher::dispatchMouseMoved(const Vec2& location) {
+    Event event(Event::Type::Mouse);
+    for (const RefPtr<MouseListener>& listener : frontFirst(mouseListeners_)) {
+        if (!isLive(listener.get()) || !listener->onMouseMoved) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        const auto moved = listener->onMouseMoved;
+        moved(location, &event);
+    }
+}
+
+bool EventDispatcher::dispatchMouseScrolled(const MouseScroll& scroll) {
+    Director::markFrameDirty();
+    Event event(Event::Type::Mouse);
+    for (const RefPtr<MouseListener>& listener : frontFirst(mouseListeners_)) {
+        if (!isLive(listener.get()) || !listener->onMouseScrolled) continue;
+        RefPtr<Node> keep(listener->node_);
+        event.setCurrentTarget(listener->node_);
+        const auto scrolled = listener->onMouseScrolled;
+        if (scrolled(scroll, &event)) return true;
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -26,6 +26,10 @@ class Node;
 //
 // Acceleration: every enabled listener of a running node, in the order the
 // listeners were added.
+//
+// Keys and the mouse wheel: front first, as touches are, until a listener
+// says it used the event; releases and pointer moves go to every listener.
+// Adding or removing listeners during a delivery is safe, as for touches.
 class EventDispatcher : public Ref {
 public:
     static EventDispatcher* create();
@@ -34,8 +38,12 @@ public:
 
     void addTouchListener(TouchListener* listener, Node* node);
     void addAccelerationListener(AccelerationListener* listener, Node* node);
+    void addKeyboardListener(KeyboardListener* listener, Node* node);
+    void addMouseListener(MouseListener* listener, Node* node);
     void removeTouchListener(TouchListener* listener);
     void removeAccelerationListener(AccelerationListener* listener);
+    void removeKeyboardListener(KeyboardListener* listener);
+    void removeMouseListener(MouseListener* listener);
     void removeListenersForNode(Node* node);
     void removeAllListeners();
 
@@ -47,7 +55,7 @@ public:
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
 
-    void dispatchTouchBegan(int id, const Vec2& location);
+    void dispatchTouchBegan(int id, const Vec2& location, PointerKind kind = PointerKind::Finger);
     void dispatchTouchMoved(int id, const Vec2& location);
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
@@ -55,10 +63,20 @@ public:
 
     void dispatchAcceleration(const Acceleration& acceleration);
 
+    // Whether a listener used the key.
+    bool dispatchKeyPressed(const KeyEvent& key);
+    void dispatchKeyReleased(const KeyEvent& key);
+    void dispatchMouseMoved(const Vec2& location);
+    // Whether a listener used the turn.
+    bool dispatchMouseScrolled(const MouseScroll& scroll);
+
     // The touch listeners in the order a touch would ask them (front first).
     std::vector<TouchListener*> touchListenersInOrder() const;
 
 private:
+    template <class L>
+    using ListenersByNode = std::unordered_map<const Node*, std::vector<RefPtr<L>>>;
+
     enum class Phase { Moved, Ended, Cancelled };
     struct ActiveTouch {
         RefPtr<Touch> touch;
@@ -67,12 +85,18 @@ private:
 
     bool attach(EventListener* listener, Node* node);
     void collectInDrawOrder(Node* node, std::vector<Node*>& out) const;
+    template <class L>
+    std::vector<RefPtr<L>> frontFirst(const ListenersByNode<L>& listeners) const;
+    template <class L>
+    void removeFrom(ListenersByNode<L>& listeners, L* listener);
     void deliver(Phase phase, int id, const Vec2& location);
     static bool isLive(const EventListener* listener);
 
     Node* root_ = nullptr;
     bool touchEnabled_ = true;
-    std::unordered_map<const Node*, std::vector<RefPtr<TouchListener>>> touchListeners_;
+    ListenersByNode<TouchListener> touchListeners_;
+    ListenersByNode<KeyboardListener> keyboardListeners_;
+    ListenersByNode<MouseListener> mouseListeners_;
     std::vector<RefPtr<AccelerationListener>> accelerationListeners_;
     // The listeners of the reading being delivered, kept between readings so
     // that the steady stream of readings allocates nothing.

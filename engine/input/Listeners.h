@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/Acceleration.h"
 #include "engine/input/Event.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -61,6 +62,30 @@ public:
     }
 
     std::function<void(const Acceleration&, Event*)> onAcceleration;
+};
+
+// Key presses for one node. `onKeyPressed` returns whether the key was used:
+// a used key is not offered to the listeners behind. Every listener hears
+// every release, so a state that a press began ends wherever it began.
+class KeyboardListener : public EventListener {
+public:
+    static KeyboardListener* create();
+    bool init() { return true; }
+
+    std::function<bool(const KeyEvent&, Event*)> onKeyPressed;
+    std::function<void(const KeyEvent&, Event*)> onKeyReleased;
+};
+
+// The mouse without a button held (a pointer has no such state on a touch
+// screen): every listener hears where it moves, for hover effects; a wheel
+// turn goes front first until a listener returns that it used it.
+class MouseListener : public EventListener {
+public:
+    static MouseListener* create();
+    bool init() { return true; }
+
+    std::function<void(const Vec2&, Event*)> onMouseMoved;
+    std::function<bool(const MouseScroll&, Event*)> onMouseScrolled;
 };
 
 }  // namespace engine

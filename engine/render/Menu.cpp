@@ -1,6 +1,7 @@
 #include "engine/render/Menu.h"
 
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -59,8 +60,9 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
     }
 }
 
-MenuItem* Menu::itemForTouch(Touch* touch) const {
-    const Vec2 location = touch->getLocation();
+MenuItem* Menu::itemForTouch(Touch* touch) const { return itemAt(touch->getLocation()); }
+
+MenuItem* Menu::itemAt(const Vec2& location) const {
     const auto& children = getChildren();
     // Front first: the item drawn last is on top.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -71,6 +73,31 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
         if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;
     }
     return nullptr;
+}
+
+void Menu::setHoverEnabled(bool enabled) {
+    if (enabled == isHoverEnabled()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!enabled) {
+        hover(nullptr);
+        dispatcher->removeMouseListener(mouseListener_.get());
+        mouseListener_ = nullptr;
+        return;
+    }
+    mouseListener_ = MouseListener::create();
+    mouseListener_->onMouseMoved = [this](const Vec2& location, Event*) {
+        if (tracking_) return;  // the finger's item shows its own look
+        hover(enabled_ && isVisibleOnStage() ? itemAt(location) : nullptr);
+    };
+    dispatcher->addMouseListener(mouseListener_.get(), this);
+}
+
+void Menu::hover(MenuItem* item) {
+    if (item == hovered_.get()) return;
+    if (hovered_) hovered_->setHovered(false);
+    hovered_ = item;
+    if (item) item->setHovered(true);
+    Director::markFrameDirty();
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
@@ -121,6 +148,7 @@ void Menu::removeChild(Node* child, bool cleanup) {
         selected_ = nullptr;
         tracking_ = false;
     }
+    if (child && child == hovered_.get()) hovered_ = nullptr;
     Layer::removeChild(child, cleanup);
 }
 

@@ -3,6 +3,9 @@
 // pressed (selected) while the finger is on it, and activated when the finger
 // lifts on it. The menu swallows the touches it claims.
 //
+// With hover on, the item under the mouse pointer is told so (setHovered)
+// while no finger is down: a desktop reader sees what a click would pick.
+//
 // A menu covers the window and is placed by its origin at the centre of the
 // window, so items at (0, 0) sit at the centre of the screen. The align
 // helpers stack the items around that origin.
@@ -34,6 +37,10 @@ public:
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    void setHoverEnabled(bool enabled);
+    bool isHoverEnabled() const { return bool(mouseListener_); }
+    // The item the pointer is over, or nullptr.
+    MenuItem* getHoveredItem() const { return hovered_.get(); }
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
@@ -46,9 +53,13 @@ public:
 
 private:
     MenuItem* itemForTouch(Touch* touch) const;
+    MenuItem* itemAt(const Vec2& location) const;
+    void hover(MenuItem* item);
     std::vector<MenuItem*> items() const;
 
     RefPtr<MenuItem> selected_;
+    RefPtr<MenuItem> hovered_;
+    RefPtr<MouseListener> mouseListener_;
     bool tracking_ = false;
     bool enabled_ = true;
 };

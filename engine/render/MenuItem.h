@@ -31,6 +31,10 @@ public:
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
+    // The mouse pointer is over the item (a menu with hover on says so); the
+    // item only shows it when its own kind has a look for it.
+    virtual void setHovered(bool hovered) { hovered_ = hovered; }
+    bool isHovered() const { return hovered_; }
 
     void setCallback(const Callback& callback) { callback_ = callback; }
 
@@ -43,6 +47,7 @@ private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool hovered_ = false;
 };
 
 class MenuItemSprite : public MenuItem {

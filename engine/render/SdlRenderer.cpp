@@ -13,6 +13,16 @@ namespace {
 
 SdlRenderer* gCurrent = nullptr;
 
+// Whether a display shows the middle of the title bar, where a window is grabbed to move it.
+bool onSomeDisplay(const SDL_Rect& window) {
+    const SDL_Point grip{window.x + window.w / 2, window.y + 8};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&grip, &bounds)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlRenderer* SdlRenderer::current() { return gCurrent; }
@@ -47,8 +57,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(const RenderOptions& options, s
     } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+        const int w = options.windowWidth > 0 ? options.windowWidth : options.width;
+        const int h = options.windowHeight > 0 ? options.windowHeight : options.height;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (options.placed && onSomeDisplay(SDL_Rect{options.x, options.y, w, h})) {
+            x = options.x;
+            y = options.y;
+        }
+        r->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
         if (!r->window_) return fail("cannot open a window");
         const WindowDrawing drawing = chooseWindowDrawing();
         if (drawing != WindowDrawing::Software) {

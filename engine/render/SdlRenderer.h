@@ -25,11 +25,19 @@
 namespace engine {
 
 struct RenderOptions {
-    int width = 1136;
+    int width = 1136;   // the frame, in points
     int height = 640;
     bool headless = false;
     bool fullscreen = false;
     std::string title = "Ebrin";
+    // The window's own size (0: the frame's) and, when `placed`, the place
+    // of its top-left corner on the desktop. A place that no display shows
+    // any more is not used: the window opens centred.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool placed = false;
+    int x = 0;
+    int y = 0;
 };
 
 // A point of a quad, in frame points (y up).

@@ -22,6 +22,27 @@ struct Char {
 bool isLineBreakChar(char32_t c) { return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029; }
 bool isInvisible(char32_t c) { return (c < 0x20 && c != '\t') || c == 0x7F || isLineBreakChar(c); }
 bool isTrailingSpace(char32_t c) { return c == ' ' || c == '\t' || isLineBreakChar(c); }
+// Small kana and the prolonged sound mark: Japanese typesetting's strict
+// rules keep them off the start of a line, which the library's default
+// (the loose rules) allows.
+bool isSmallKanaOrProlonged(char32_t c) {
+    switch (c) {
+        case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049:  // ぁぃぅぇぉ
+        case 0x3063: case 0x3083: case 0x3085: case 0x3087: case 0x308E:  // っゃゅょゎ
+        case 0x3095: case 0x3096:                                         // ゕゖ
+        case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9:  // ァィゥェォ
+        case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE:  // ッャュョヮ
+        case 0x30F5: case 0x30F6:                                         // ヵヶ
+        case 0x30FC: case 0xFF70:                                         // ー, half-width ｰ
+        case 0x1B132: case 0x1B150: case 0x1B151: case 0x1B152: case 0x1B155:
+            return true;
+        default:
+            return (c >= 0x31F0 && c <= 0x31FF) ||    // small katakana for Ainu
+                   (c >= 0xFF67 && c <= 0xFF6F) ||    // half-width small katakana
+                   (c >= 0x1B164 && c <= 0x1B167);    // small kana extension
+    }
+}
+
 // Characters that belong to the glyph before them and must not start a new font run.
 bool joinsPrevious(char32_t c) {
     return (c >= 0x300 && c <= 0x36F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || c == 0x20E3 ||
@@ -174,6 +195,11 @@ TextLayout layoutText(const std::string& input, const TextStyle& style) {
         set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(),
                             linebreakLanguage(library.language()).c_str(), brks.data());
 
+    for (std::size_t k = 1; k < chars.size(); ++k) {
+        char& before = brks[chars[k - 1].end - 1];
+        if (isSmallKanaOrProlonged(chars[k].cp) && before == LINEBREAK_ALLOWBREAK) before = LINEBREAK_NOBREAK;
+    }
+
     const float wrap = style.boxWidth > 0 ? style.boxWidth - 2 * o : 0.f;
 
     // Greedy filling: a line takes whole break-to-break segments while they fit.
@@ -215,8 +241,13 @@ TextLayout layoutText(const std::string& input, const TextStyle& style) {
             // Wider than the box on its own: break between its characters.
             for (int k = first; k < contentEnd; ++k) {
                 if (shownEnd > lineBegin && shownWidth + chars[k].advance > wrap) {
+                    // A small kana takes the character before it to the next line.
+                    const int at = isSmallKanaOrProlonged(chars[k].cp) && k - 1 > lineBegin ? k - 1 : k;
+                    const int carried = at < k ? chars[at].advance : 0;
+                    shownEnd = at;
                     flush();
-                    lineBegin = k;
+                    lineBegin = at;
+                    shownWidth = carried;
                 }
                 shownWidth += chars[k].advance;
                 shownEnd = k + 1;

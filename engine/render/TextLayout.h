@@ -5,8 +5,10 @@
 //
 // Lines break where Unicode's line-breaking rules allow (libunibreak, with the
 // reader's language), so Japanese and Chinese break between characters but a
-// line never starts with closing punctuation such as "。" or "」"; a word that is
-// wider than the box on its own is broken between characters.
+// line never starts with closing punctuation such as "。" or "」"; under the
+// strict Japanese rules it never starts with a small kana ("っ", "ゃ") or the
+// prolonged sound mark "ー" either. A word that is wider than the box on its
+// own is broken between characters.
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Image.h"

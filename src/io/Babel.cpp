@@ -101,21 +101,29 @@ const tinyxml2::XMLDocument& Babel::textDocument(Lang lang) {
   return *texts_.emplace(lang, std::move(document)).first->second;
 }
 
-std::string Babel::text(const std::string& id) {
+Either<std::string, std::string> Babel::tryText(const std::string& id) {
   const tinyxml2::XMLDocument& document = textDocument(getCurrentLanguage());
   const tinyxml2::XMLElement* root = document.Error() ? nullptr : document.FirstChildElement();
   if (root == nullptr || std::strcmp(root->Name(), "texts") != 0) {
-    logicError("texts element not found");
+    return left(std::string("texts element not found"));
   }
   for (const auto* entry = root->FirstChildElement("text"); entry != nullptr;
        entry = entry->NextSiblingElement("text")) {
     const char* name = entry->Attribute("name");
     if (name != nullptr && id == name) {
       const char* content = entry->GetText();
-      return content != nullptr ? content : "";
+      return right(std::string(content != nullptr ? content : ""));
     }
   }
-  logicError("String for id \"" + id + "\" not found");
+  return left("String for id \"" + id + "\" not found");
+}
+
+std::string Babel::text(const std::string& id) {
+  auto found = tryText(id);
+  if (found.isLeft()) {
+    logicError(found.error());
+  }
+  return found.answer();
 }
 
 }  // namespace ebrin

@@ -51,6 +51,9 @@ class Babel {
   // document throws Exception; a document whose first element is not "texts",
   // or an unknown id, throws std::logic_error.
   std::string text(const std::string& id);
+  // As text, with the reason as the left side instead of throwing (a
+  // missing document still throws).
+  Either<std::string, std::string> tryText(const std::string& id);
 
  private:
   const tinyxml2::XMLDocument& textDocument(Lang lang);

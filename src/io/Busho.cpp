@@ -98,7 +98,8 @@ void Busho::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* re
   const std::vector<char>& bytes = response->getResponseData();
   const std::string body(bytes.begin(), bytes.end());
   const auto parsed = parseJson(body);
-  engine::log("%s", body.c_str());
+  // The whole answer: for a developer, not for the reader's terminal.
+  engine::logDebug("%s", body.c_str());
 
   auto result = [&] {
     if (response->getResponseCode() != kHttpOk) {

@@ -67,6 +67,8 @@ bool ConfigCenter::isUniversalCommentEnabled() const {
 void ConfigCenter::setUniversalCommentEnabled(bool enabled) {
   setBool(keys::kUniversalCommentKey, enabled, true);
 }
+bool ConfigCenter::isTapCompletesLine() const { return store()->getBoolForKey(keys::kTapCompletesLineKey, false); }
+void ConfigCenter::setTapCompletesLine(bool on) { setBool(keys::kTapCompletesLineKey, on, false); }
 bool ConfigCenter::isAlreadyLaunched() const { return store()->getBoolForKey(keys::kAlreadyLaunched, false); }
 void ConfigCenter::setAlreadyLaunched(bool launched) { setBool(keys::kAlreadyLaunched, launched, false); }
 
@@ -86,5 +88,8 @@ std::string ConfigCenter::getAlbumGallery() const { return store()->getStringFor
 void ConfigCenter::setAlbumGallery(const std::string& document) {
   setString(keys::kAlbumGallery, document, false);
 }
+
+std::string ConfigCenter::getReadLines() const { return store()->getStringForKey(keys::kReadLines, ""); }
+void ConfigCenter::setReadLines(const std::string& document) { setString(keys::kReadLines, document, false); }
 
 }  // namespace ebrin

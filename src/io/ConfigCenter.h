@@ -32,6 +32,8 @@ class ConfigCenter {
   void setCommentEnabled(bool enabled);
   bool isUniversalCommentEnabled() const;  // "kUniversalCommentKey", true
   void setUniversalCommentEnabled(bool enabled);
+  bool isTapCompletesLine() const;  // "kTapCompletesLineKey", false; no notification
+  void setTapCompletesLine(bool on);
   bool isAlreadyLaunched() const;  // "kAlreadyLaunched", false; no notification
   void setAlreadyLaunched(bool launched);
 
@@ -43,13 +45,15 @@ class ConfigCenter {
   void setNextPresent(double next);
 
   // The stored documents (no notification): the resume snapshot, the
-  // timeline and the album flags.
+  // timeline, the album flags and the lines read.
   std::string getAutoSave() const;  // "auto_save", ""
   void setAutoSave(const std::string& snapshot);
   std::string getTimeline() const;  // "timeline", ""
   void setTimeline(const std::string& document);
   std::string getAlbumGallery() const;  // "album_gallery", ""
   void setAlbumGallery(const std::string& document);
+  std::string getReadLines() const;  // "read_lines", ""
+  void setReadLines(const std::string& document);
 
  private:
   ConfigCenter() = default;

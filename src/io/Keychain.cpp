@@ -23,7 +23,7 @@ void initSecret() {
   if (!Keychain::getKeyForIdentifier(keys::kSecretKey).empty()) {
     return;
   }
-  engine::log("create new key..");
+  engine::logDebug("create new key..");
   Keychain::setKeyWithIdentifier(Keychain::createKey(), keys::kSecretKey);
   if (Keychain::getKeyForIdentifier(keys::kSecretKey).empty()) {
     engine::logWarning("no per-install key could be made; requests carry an empty secret");

@@ -70,7 +70,7 @@ bool langOfLocaleCode(const std::string& code, Lang* lang) {
 
 Lang langForLocale(const std::string& language, const std::string& country) {
   const std::string code = toLower(language);
-  engine::log("Locale: %s-%s", country.c_str(), code.c_str());
+  engine::logDebug("Locale: %s-%s", country.c_str(), code.c_str());
   if (code == "en" || code == "fr") {
     return Lang::English;
   }

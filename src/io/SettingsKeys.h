@@ -22,5 +22,10 @@ inline constexpr const char* kNextPresentKey = "kNextPresentKey";            // 
 inline constexpr const char* kAutoSave = "auto_save";                        // string, ""
 inline constexpr const char* kTimeline = "timeline";                         // string, ""
 inline constexpr const char* kAlbumGallery = "album_gallery";                // string, ""
+inline constexpr const char* kReadLines = "read_lines";                      // string, ""
+// A tap while a line enters shows the rest of it at once (else it waits for the line's end).
+inline constexpr const char* kTapCompletesLineKey = "kTapCompletesLineKey";  // bool, false
+// The desktop shell's window: "x y width height" of the last run.
+inline constexpr const char* kWindowKey = "kWindowKey";                      // string, ""
 
 }  // namespace ebrin::keys

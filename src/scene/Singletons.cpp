@@ -6,6 +6,7 @@
 #include "scene/NovelScene/Album.h"
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
+#include "scene/NovelScene/ReadLines.h"
 #include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
@@ -18,6 +19,7 @@ void destroyCoreSingletons() {
   ScenarioLuaEngine::destroyInstance();
   TimeLine::destroyInstance();
   Album::destroyInstance();
+  ReadLines::destroyInstance();
   CommentManager::destroyInstance();
   DefinitionDataManager::destroyInstance();
   ReadingRoute::destroyInstance();

@@ -56,6 +56,7 @@ class GalleryHolder : public HandlerBody<GalleryHolder<T>, false> {
     // Not a handle: the host is the holder's, so the button never outlives it.
     GalleryHolder* holder = this;
     addCloseButton(shown, [holder] { holder->close(); });
+    shown->setOnDismiss([holder] { holder->close(); });
     if (!items.empty()) {
       insertGallery(shown);
       return;

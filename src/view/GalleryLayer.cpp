@@ -8,6 +8,16 @@
 
 namespace ebrin {
 
+bool GalleryLayerBase::dismiss() {
+  if (!onDismiss) {
+    return false;
+  }
+  // A copy: closing removes this layer, handler and all.
+  const std::function<void()> handler = onDismiss;
+  handler();
+  return true;
+}
+
 bool GalleryLayerBase::init() {
   if (!engine::LayerColor::init(engine::Color4B(0, 0, 0, 0), 0, 0)) {
     return false;

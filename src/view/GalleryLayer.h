@@ -5,15 +5,17 @@
 // owns its children (background, carousel, close button, titles, notices);
 // its gallery holder (view/GalleryHolder.h) keeps it while it is shown.
 
+#include <functional>
 #include <typeinfo>
 
 #include "engine/render/LayerColor.h"
+#include "view/Dismissable.h"
 #include "view/Gallery.h"
 
 namespace ebrin {
 
 // What every GalleryLayer<T> does.
-class GalleryLayerBase : public engine::LayerColor {
+class GalleryLayerBase : public engine::LayerColor, public Dismissable {
  public:
   static constexpr int kBackgroundTag = 34544298;
   static constexpr int kGalleryTag = 39834298;
@@ -32,12 +34,19 @@ class GalleryLayerBase : public engine::LayerColor {
 
   bool hasGallery() const { return getChildByTag(kGalleryTag) != nullptr; }
 
+  // What Escape (or Back) does: the holder closes the gallery, as its close button does.
+  void setOnDismiss(std::function<void()> handler) { onDismiss = std::move(handler); }
+  bool dismiss() override;
+
   const char* getKind() const override { return "GalleryLayer"; }
 
  protected:
   // Puts the carousel at the centre; a second one throws Exception
   // "Gallery is already inserted" and the first stays.
   void insertGallery(GalleryBase* gallery);
+
+ private:
+  std::function<void()> onDismiss;
 };
 
 template <class T>

@@ -23,14 +23,29 @@ extern char** environ;
 
 namespace ebrin::app::testing {
 
+// How the process is started: headless, or in a window under a program
+// that gives it a display (xvfb-run).
+struct Launch {
+    bool headless = true;
+    std::vector<std::string> prefix;  // run through this command, looked up in PATH
+};
+
 // One ebrin process with its log in a file.
 class Ebrin {
 public:
+    // An empty script runs the reader without one (it reads until stopped).
     Ebrin(const std::string& script, const std::string& dataDir, const std::string& logPath,
-          std::vector<std::string> extra = {})
+          std::vector<std::string> extra = {}, const Launch& launch = {})
         : log_(logPath) {
-        std::vector<std::string> args = {EBRIN_BINARY, "--headless", "--scene", "novel", "--data-dir", dataDir,
-                                         "--script", script};
+        std::vector<std::string> args = launch.prefix;
+        args.push_back(EBRIN_BINARY);
+        if (launch.headless) args.push_back("--headless");
+        for (const char* a : {"--scene", "novel", "--data-dir"}) args.push_back(a);
+        args.push_back(dataDir);
+        if (!script.empty()) {
+            args.push_back("--script");
+            args.push_back(script);
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -39,7 +54,7 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, 2, 1);
-        spawned_ = posix_spawn(&pid_, EBRIN_BINARY, &files, nullptr, argv.data(), environ) == 0;
+        spawned_ = posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&files);
     }
     ~Ebrin() {
@@ -98,6 +113,8 @@ public:
         kill(pid_, SIGKILL);
         EXPECT_EQ(exitStatus(), -1);
     }
+    // Sends a signal (SIGTERM, SIGINT); the waiting is the caller's.
+    void signal(int number) { kill(pid_, number); }
 
     std::string log() const { return readFile(log_); }
 

@@ -189,14 +189,14 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const HostileCase& c = GetParam();
     c.beforeFirst(dataDir());
     // "advance" waits until the line has played, then taps the stage: a line
-    // that never finishes makes it give up.
-    // An answer of the API server comes when it comes: the run waits for its line.
-    const std::string waitForAnswer = c.apiAnswer.empty() ? "" : "timeout 120\nwait-for logged " + c.logged + "\n";
-    const std::string first = play("first", waitForAnswer +
-                                                "advance\n"
-                                                "wait 3\n"
-                                                "dump second_line.txt\n"
-                                                "quit\n");
+    // that never finishes makes it give up. Whatever the hostile answer costs
+    // to fetch, it is in (and logged) before the run ends.
+    const std::string first = play("first",
+                                   "advance\n"
+                                   "wait 3\n"
+                                   "wait-for answers\n"
+                                   "dump second_line.txt\n"
+                                   "quit\n");
     EXPECT_NE(first.find(c.logged), std::string::npos) << c.logged << "\n" << first;
     EXPECT_NE(dump("second_line").find(shown("Second line.")), std::string::npos) << dump("second_line");
 
@@ -204,6 +204,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     c.beforeRestart(dataDir());
     const std::string second = play("restart",
                                     "wait 3\n"
+                                    "wait-for answers\n"
                                     "dump restart.txt\n"
                                     "advance\n"
                                     "wait 3\n"

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::shownLine;
 using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/menu";
@@ -38,15 +39,6 @@ std::vector<std::string> childKinds(const std::string& dump, const std::string& 
     return kinds;
 }
 
-// The text the text window shows in a dump.
-std::string shownLine(const std::string& dump) {
-    const std::string window = subtree(dump, "WordLayer");
-    const std::regex text("text=\"([^\"]+)\"");
-    std::string last;
-    for (auto it = std::sregex_iterator(window.begin(), window.end(), text); it != std::sregex_iterator(); ++it)
-        last = (*it)[1];
-    return last;
-}
 
 class MenuRun : public ::testing::Test, protected testing::RunEbrin {
 protected:
@@ -72,11 +64,12 @@ TEST_F(MenuRun, EveryEntryDoesWhatItSaysAndTheCommentChoiceSurvivesARestart) {
         for (const std::string& line : logs.texts()) out << line << "\n";
     }
 
-    // The panel out, with the name plate and fifteen rows.
+    // The panel out, with the name plate and sixteen rows.
     const std::string open = dump("open.txt");
     EXPECT_NE(subtree(open, "Slider").find("Layer tag=-1 z=10 pos=(0, 0)"), std::string::npos) << open;
     EXPECT_EQ(childKinds(open, "LinearLayer"),
-              (std::vector<std::string>{"CommonMenuNamePlate", "Layer", "CheckButton", "CheckButton", "TapButton",
+              (std::vector<std::string>{"CommonMenuNamePlate", "Layer", "CheckButton", "CheckButton", "CheckButton",
+                                        "TapButton",
                                         "Layer", "TapButton", "TapButton", "Layer", "TapButton", "Layer",
                                         "TapButton", "TapButton", "TapButton", "Layer"}));
     const std::string plate = subtree(open, "CommonMenuNamePlate");
@@ -116,7 +109,7 @@ TEST_F(MenuRun, EveryEntryDoesWhatItSaysAndTheCommentChoiceSurvivesARestart) {
     ASSERT_EQ(playScript("after_restart.script"), 0);
     EXPECT_NE(dump("restarted.txt").find("CommentLayer tag=-1 z=9 pos=(0, 0) scale=(1, 1) visible=0"),
               std::string::npos);
-    const std::string toggle = subtree(dump("restarted_open.txt"), "CheckButton", 1);
+    const std::string toggle = subtree(dump("restarted_open.txt"), "CheckButton", 2);
     EXPECT_NE(toggle.find("/ui/menu_item_menutext_comment.webp\""), std::string::npos) << toggle;
     EXPECT_NE(toggle.find("Sprite tag=3 z=1 pos=(12.8, 8) scale=(1, 1) visible=1"), std::string::npos) << toggle;
     EXPECT_NE(toggle.find("Sprite tag=2 z=1 pos=(12.8, 8) scale=(1, 1) visible=0"), std::string::npos);

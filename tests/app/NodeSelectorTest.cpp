@@ -1,11 +1,15 @@
 // Finding the node a script names: front first as the tree is drawn, only
 // what a reader could see, by kind, tag, text or picture.
 #include "app/NodeSelector.h"
+#include "app/SceneDump.h"
 
 #include "engine/core/Layer.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/MenuItem.h"
 #include "engine/testing/EngineTest.h"
+#include "view/Button.h"
+#include "view/HitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,38 @@ TEST_F(NodeSelectorTest, TextContainsAndPictureEndsWith) {
     EXPECT_EQ(find("kind=Label", scene), label);
     EXPECT_EQ(find("kind=Sprite", scene), sprite);
     EXPECT_EQ(find("kind=Sprit", scene), nullptr);
+}
+
+// Where tap-node taps: on what the node shows, whatever its own rectangle.
+TEST_F(NodeSelectorTest, TheTapLandsOnWhatTheNodeShows) {
+    engine::Scene* scene = runScene();
+    const std::string picture = std::string(EBRIN_SOURCE_DIR) + "/tests/fixtures/render/two_halves.webp";
+    // A button's picture is centred on its origin, beside its own rectangle;
+    // scaled as on a 800 by 600 screen, the rectangle's middle is the
+    // picture's corner give or take a rounding.
+    Button* button = Button::create(picture, picture, [](engine::Ref*) {});
+    ASSERT_NE(button, nullptr);
+    button->setScale(0.9375f);
+    button->setPosition(engine::Vec2(751, 346.875f));
+    scene->addChild(button);
+    // A picture of its own, and a carousel item: a point at its picture's middle.
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    sprite->setPosition(engine::Vec2(200, 150));
+    scene->addChild(sprite);
+    engine::Node* item = engine::Layer::create();
+    item->setContentSize(engine::Size());
+    item->setPosition(engine::Vec2(400, 300));
+    engine::Sprite* itemPicture = engine::Sprite::create(picture);
+    itemPicture->setPosition(engine::Vec2(0, 0));
+    item->addChild(itemPicture);
+    scene->addChild(item);
+    stepFrames();
+
+    const engine::Rect shown = screenBox(*button->getItem());
+    EXPECT_EQ(tapPoint(*button), engine::Vec2(shown.getMidX(), shown.getMidY()));
+    EXPECT_TRUE(isHit(button->getItem(), tapPoint(*button)));
+    EXPECT_EQ(tapPoint(*sprite), engine::Vec2(200, 150));
+    EXPECT_EQ(tapPoint(*item), engine::Vec2(400, 300));
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ std::string settingsValue(const std::string& dataDir, const std::string& key) {
 TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
     const std::string dir = prepareRun("reading", {"read_to_ending.script"});
     engine::testing::TemporaryFolder data;
-    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt", {"--coverage", dir + "/coverage.json"});
+    // The choices' options and the scripts' calls are traces of the debug level.
+    Ebrin ebrin(dir + "/read_to_ending.script", data.path(), dir + "/log.txt",
+                {"--coverage", dir + "/coverage.json", "--log-level", "debug"});
     ASSERT_TRUE(ebrin.spawned());
     ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
     const std::string log = ebrin.log();
@@ -83,7 +85,7 @@ TEST(ReadingRun, TheOptionsThatFavourKaedeLeadToHerEnding) {
     const std::string dir = prepareRun("kaede", {"read_to_kaede_ending.script"});
     engine::testing::TemporaryFolder data;
     Ebrin ebrin(dir + "/read_to_kaede_ending.script", data.path(), dir + "/log.txt",
-                {"--coverage", dir + "/coverage.json"});
+                {"--coverage", dir + "/coverage.json", "--log-level", "debug"});
     ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
     const std::string log = ebrin.log();
     EXPECT_NE(log.find("Lua: setLove(\"Kaede\", 2) is called"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <utility>
 #include <string>
@@ -44,6 +45,16 @@ inline std::string subtree(const std::string& dump, const std::string& kind, int
         }
     }
     return out;
+}
+
+// The text the text window shows in a dump.
+inline std::string shownLine(const std::string& dump) {
+    const std::string window = subtree(dump, "WordLayer");
+    const std::regex text("text=\"([^\"]+)\"");
+    std::string last;
+    for (auto it = std::sregex_iterator(window.begin(), window.end(), text); it != std::sregex_iterator(); ++it)
+        last = (*it)[1];
+    return last;
 }
 
 // <build>/screenshots/<name>/, emptied, with the scripts of `folder` copied

@@ -167,6 +167,10 @@ TEST_F(BabelTest, TextsComeFromTheLanguagesDocumentAndAreReadOnce) {
     EXPECT_STREQ(e.what(), "String for id \"share_text\" not found");
   }
   EXPECT_EQ(logs().count("String for id \"share_text\" not found"), 1u);
+  // Asked without throwing: the reason instead, and nothing logged.
+  EXPECT_EQ(babel.tryText("share_text").error(), "String for id \"share_text\" not found");
+  EXPECT_EQ(babel.tryText("album_top").answer(), "first\n  line two");
+  EXPECT_EQ(logs().count("String for id \"share_text\" not found"), 1u);
 
   babel.setLanguage(Lang::English);
   EXPECT_EQ(babel.text("share_text"), "shared & common");

@@ -1,5 +1,5 @@
 // The in-scene menu built from the test package, in drawn runs: its panel
-// and its 15 items in order, the toggles' initial states, what a tap on an
+// and its 16 items in order, the toggles' initial states, what a tap on an
 // item does and in which order the owner hears of it, and a missing picture.
 #include "scene/CommonUI/CommonMenu.h"
 
@@ -32,14 +32,15 @@ using engine::Vec2;
 enum Row {
   kPlate = 0,
   kAuto = 2,
-  kComments = 3,
-  kBacklog = 4,
-  kTimeline = 6,
-  kAlbum = 7,
-  kLineup = 9,
-  kSettings = 11,
-  kCredits = 12,
-  kSupport = 13,
+  kSkip = 3,
+  kComments = 4,
+  kBacklog = 5,
+  kTimeline = 7,
+  kAlbum = 8,
+  kLineup = 10,
+  kSettings = 12,
+  kCredits = 13,
+  kSupport = 14,
 };
 
 class CommonMenuTest : public engine::testing::Drawn<testing::ScenePackageTest> {
@@ -52,6 +53,7 @@ class CommonMenuTest : public engine::testing::Drawn<testing::ScenePackageTest> 
       return [this, name](bool on) { events.push_back(std::string(name) + (on ? " on" : " off")); };
     };
     menu->onAutoModeButtonStateChanged = noteState("auto");
+    menu->onSkipButtonStateChanged = noteState("skip");
     menu->onCommentButtonStateChanged = noteState("comments");
     menu->onHistoryButtonClicked = note("backlog");
     menu->onTimelineButtonClicked = note("timeline");
@@ -97,7 +99,7 @@ class CommonMenuTest : public engine::testing::Drawn<testing::ScenePackageTest> 
   std::vector<std::string> events;
 };
 
-TEST_F(CommonMenuTest, APanelOfSevenTenthsTheHeightWithFifteenRowsInOrder) {
+TEST_F(CommonMenuTest, APanelOfSevenTenthsTheHeightWithSixteenRowsInOrder) {
   struct Case {
     engine::Size frame;
     float panelWidth, scale;
@@ -115,7 +117,7 @@ TEST_F(CommonMenuTest, APanelOfSevenTenthsTheHeightWithFifteenRowsInOrder) {
     std::vector<std::string> kinds;
     for (engine::Node* node : layout->getChildren()) kinds.push_back(node->getKind());
     EXPECT_EQ(kinds, (std::vector<std::string>{"CommonMenuNamePlate", "Layer", "CheckButton", "CheckButton",
-                                               "TapButton", "Layer", "TapButton", "TapButton", "Layer",
+                                               "CheckButton", "TapButton", "Layer", "TapButton", "TapButton", "Layer",
                                                "TapButton", "Layer", "TapButton", "TapButton", "TapButton",
                                                "Layer"}));
     // Before the layout's scale: a spacer is 1/100 of the height, an item the picture's size.
@@ -139,14 +141,15 @@ TEST_F(CommonMenuTest, TheTogglesStartOffAndAsTheStoredCommentChoiceTellingTheOw
   build();
   EXPECT_FALSE(static_cast<CheckButton*>(row(kAuto))->isChecked());
   EXPECT_TRUE(static_cast<CheckButton*>(row(kComments))->isChecked());
-  EXPECT_EQ(events, (std::vector<std::string>{"auto off", "comments on"}));
+  EXPECT_FALSE(static_cast<CheckButton*>(row(kSkip))->isChecked());
+  EXPECT_EQ(events, (std::vector<std::string>{"auto off", "skip off", "comments on"}));
 
   slider->removeFromParent();
   events.clear();
   ConfigCenter::getInstance()->setCommentEnabled(false);
   build();
   EXPECT_FALSE(static_cast<CheckButton*>(row(kComments))->isChecked());
-  EXPECT_EQ(events, (std::vector<std::string>{"auto off", "comments off"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"auto off", "skip off", "comments off"}));
 }
 
 TEST_F(CommonMenuTest, TouchingTheMenuButtonTellsTheOwnerAtOnceAndThePanelComesOutFrameByFrame) {
@@ -214,9 +217,9 @@ TEST_F(CommonMenuTest, ARemovedHandlerLeavesTheItemOnlyClosingThePanel) {
 TEST_F(CommonMenuTest, TheListScrollsToTheLastItemAndSpringsBack) {
   build();
   open();
-  // 124 + 5 × 6.4 + 9 × 60 = 696 points of list on 640 of screen.
-  EXPECT_FLOAT_EQ(list()->getOffset(), -56);
-  drag(Vec2(200, 200), Vec2(200, 300), 0.3);
+  // 124 + 5 × 6.4 + 10 × 60 = 756 points of list on 640 of screen.
+  EXPECT_FLOAT_EQ(list()->getOffset(), -116);
+  drag(Vec2(200, 100), Vec2(200, 300), 0.3);
   EXPECT_GT(list()->getOffset(), 0);
   EXPECT_EQ(events, std::vector<std::string>{});  // a drag is no tap
   ASSERT_TRUE(stepUntil([this] { return !engine::Director::isFrameDirty(); }));

@@ -661,7 +661,7 @@ class NovelSceneMenuTest : public engine::testing::Drawn<NovelSceneTest> {
     tapNode(row(index));
     ASSERT_TRUE(stepUntil([this] { return menuNode()->isHidden(); }));
   }
-  CheckButton* commentToggle() const { return static_cast<CheckButton*>(row(3)); }
+  CheckButton* commentToggle() const { return static_cast<CheckButton*>(row(4)); }
 };
 
 TEST_F(NovelSceneMenuTest, TheMenuSitsAboveTheOverlayAndItsCommentToggleFollowsTheStoredChoice) {
@@ -677,7 +677,7 @@ TEST_F(NovelSceneMenuTest, TheMenuSitsAboveTheOverlayAndItsCommentToggleFollowsT
   open();
   EXPECT_FALSE(scene->getCommentLayer()->isVisible());
   EXPECT_FALSE(commentToggle()->isChecked());
-  use(3);
+  use(4);
   EXPECT_TRUE(scene->getCommentLayer()->isVisible());
   EXPECT_TRUE(ConfigCenter::getInstance()->isCommentEnabled());
 }

@@ -51,6 +51,7 @@ NOTICES = {
 
 MENU = {
     "auto": {"en": "Auto read", "ja": "オート"},
+    "skip": {"en": "Skip read lines", "ja": "既読スキップ"},
     "comment": {"en": "Comments", "ja": "コメント"},
     "history": {"en": "Backlog", "ja": "バックログ"},
     "timeline": {"en": "Timeline", "ja": "タイムライン"},

@@ -7,7 +7,7 @@ namespace ebrin::platform {
 
 // The desktop has no platform layer to tell; the hook only leaves a trace.
 void onStartup(const std::string& projectId) {
-  engine::log("start-up hook: project %s", projectId.c_str());
+  engine::logDebug("start-up hook: project %s", projectId.c_str());
 }
 
 }  // namespace ebrin::platform

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
@@ -100,6 +101,17 @@ bool AlbumImageScene::init(const std::string& path) {
 
   addChild(twitterButton);
   addChild(facebookButton);
+
+  // Escape (or Back) closes the viewer as a tap does.
+  engine::KeyboardListener* keys = engine::KeyboardListener::create();
+  keys->onKeyPressed = [](const engine::KeyEvent& key, engine::Event*) {
+    if (key.code != engine::KeyCode::Escape || key.repeat) {
+      return false;
+    }
+    engine::Director::getInstance()->popScene();
+    return true;
+  };
+  director->getEventDispatcher()->addKeyboardListener(keys, this);
   return true;
 }
 

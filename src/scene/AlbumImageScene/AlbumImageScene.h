@@ -1,7 +1,8 @@
 #pragma once
 // The picture viewer: one unlocked album picture over the whole screen, the
 // two share buttons beside it and a footer strip along the bottom. A tap
-// anywhere but on the share buttons closes it; a drag does not. Main thread.
+// anywhere but on the share buttons closes it, and so does Escape; a drag
+// does not. Main thread.
 // The viewer is the one layer of a scene of its own, pushed over the running
 // scene (the reading scene with its album gallery); closing pops that scene.
 

@@ -1,5 +1,7 @@
 #include "scene/Comment/AllCommentLayer.h"
 
+#include <algorithm>
+
 #include "common/Exception.h"
 #include "common/Format.h"
 #include "common/StringUtil.h"
@@ -128,6 +130,14 @@ void AllCommentLayer::close() {
   removeFromParent();
 }
 
+bool AllCommentLayer::dismiss() {
+  if (!closeButton_->isEnabled()) {
+    return false;
+  }
+  close();
+  return true;
+}
+
 // --- Table ---------------------------------------------------------------------
 
 std::size_t AllCommentLayer::numberOfCells(engine::TableView*) { return getCommentsInUse()->count() + 1; }
@@ -184,8 +194,9 @@ void AllCommentLayer::fillInputCell(engine::TableViewCell* cell) {
 
   field->setAnchorPoint(engine::Vec2(0, 0.5f));
   field->setFontColor(engine::Color3B::black());
-  // The size the comments above it are listed in, so 60 characters fit.
-  field->setFontSize(30 * s);
+  // The size the comments above it are listed in, so 60 characters fit;
+  // on a screen narrower than 16:9 the bar narrows, and the text with it.
+  field->setFontSize(30 * std::min(s, visible.width / 1136));
   field->setDelegate(this);
   field->setReturnType(engine::EditBox::ReturnType::Done);
   field->setMaxLength(kMaxCharacters);
@@ -267,7 +278,7 @@ void AllCommentLayer::setInputEnabled(bool enabled) {
 }
 
 void AllCommentLayer::onTouchSendButton() {
-  engine::log("SendButton Pressed");
+  engine::logDebug("SendButton Pressed");
   if (posting_) {
     return;
   }

@@ -6,6 +6,7 @@
 #include "engine/core/Value.h"
 #include "engine/render/LayerColor.h"
 #include "engine/ui/EditBox.h"
+#include "view/Dismissable.h"
 #include "engine/ui/TableView.h"
 
 namespace engine {
@@ -39,7 +40,8 @@ class CommentLayer;
 class AllCommentLayer : public engine::LayerColor,
                         public engine::TableViewDataSource,
                         public engine::TableViewDelegate,
-                        public engine::EditBoxDelegate {
+                        public engine::EditBoxDelegate,
+                        public ebrin::Dismissable {
  public:
   static AllCommentLayer* create();
   bool init() override;
@@ -47,6 +49,8 @@ class AllCommentLayer : public engine::LayerColor,
 
   // Back to the reading: the overlay shows again, and this screen goes.
   void close();
+  // Escape (or Back): as the close button, while it is on.
+  bool dismiss() override;
   // Sends the field's text as a comment on the line, when it has 1 to 60
   // characters. The field, the send button and the close button stay off
   // until the answer arrives; a failed post keeps the text.

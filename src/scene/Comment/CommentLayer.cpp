@@ -86,7 +86,7 @@ bool CommentLayer::init() {
   addChild(menu, 0);
 
   schedule([this](float dt) { timer(dt); }, kStepSeconds, kTimerKey);
-  engine::log("CommentLayer Created");
+  engine::logDebug("CommentLayer Created");
   observeDownloads();
   return true;
 }
@@ -165,16 +165,16 @@ void CommentLayer::timer(float) {
   label->setAnchorPoint(engine::Vec2(0, 0.5f));
   label->setScale(kLabelScale);
   const float y = visible.height - kLaneDepth * scale_;
-  engine::log("new comment x:%f, y:%f", nextLaunch_, y);
+  engine::logDebug("new comment x:%f, y:%f", nextLaunch_, y);
   label->setPosition(engine::Vec2(static_cast<float>(nextLaunch_), y));
   clipping_->addChild(label);
   showing_->addObject(label);
 
   const float width = label->getBoundingBox().size.width;
-  engine::log("comment: %s, ContentSize.width: %f", text.c_str(), width);
+  engine::logDebug("comment: %s, ContentSize.width: %f", text.c_str(), width);
   const float path = kLaunchMargin * scale_ + visible.width + width;
   const float duration = path / (kSpeed * scale_);
-  engine::log("time: %f, path:%f", duration, -path);
+  engine::logDebug("time: %f, path:%f", duration, -path);
   label->runAction(engine::Sequence::create(
       {engine::MoveBy::create(duration, engine::Vec2(-path, 0)),
        engine::CallFuncN::create([this](engine::Node* node) { deleteCommentFromShowingArray(node); })}));
@@ -204,7 +204,7 @@ void CommentLayer::changeUniversalState() {
 ebrin::NovelScene* CommentLayer::readingScene() const { return dynamic_cast<ebrin::NovelScene*>(getParent()); }
 
 void CommentLayer::onTouchCommentButton(engine::Ref*) {
-  engine::log("CommentButton Touched");
+  engine::logDebug("CommentButton Touched");
   if (listOpen_) {
     return;
   }

@@ -152,7 +152,7 @@ void CommentManager::add(engine::Dictionary* record) {
 }
 
 bool CommentManager::getCommentsForWordId(engine::Array* out, int wordId) {
-  engine::log("WordID %d comment fetching", wordId);
+  engine::logDebug("WordID %d comment fetching", wordId);
   out->removeAllObjects();
   const auto line = byLine_.find(wordId);
   if (line == byLine_.end()) return true;

@@ -63,6 +63,7 @@ std::unique_ptr<CommonMenu> CommonMenu::create() { return std::unique_ptr<Common
 
 CommonMenu::CommonMenu() {
   removeOnAutoModeButtonStateChanged();
+  removeOnSkipButtonStateChanged();
   removeOnCommentButtonStateChanged();
   removeOnHistoryButtonClicked();
   removeOnTimelineButtonClicked();
@@ -76,6 +77,7 @@ CommonMenu::CommonMenu() {
 }
 
 void CommonMenu::removeOnAutoModeButtonStateChanged() { onAutoModeButtonStateChanged = neverEmpty(Toggled()); }
+void CommonMenu::removeOnSkipButtonStateChanged() { onSkipButtonStateChanged = neverEmpty(Toggled()); }
 void CommonMenu::removeOnCommentButtonStateChanged() { onCommentButtonStateChanged = neverEmpty(Toggled()); }
 void CommonMenu::removeOnHistoryButtonClicked() { onHistoryButtonClicked = neverEmpty(Clicked()); }
 void CommonMenu::removeOnTimelineButtonClicked() { onTimelineButtonClicked = neverEmpty(Clicked()); }
@@ -86,6 +88,16 @@ void CommonMenu::removeOnCreditsButtonClicked() { onCreditsButtonClicked = never
 void CommonMenu::removeOnSupportButtonClicked() { onSupportButtonClicked = neverEmpty(Clicked()); }
 void CommonMenu::removeOnMenuHidden() { onMenuHidden = neverEmpty(Clicked()); }
 void CommonMenu::removeOnMenuAppear() { onMenuAppear = neverEmpty(Clicked()); }
+
+void CommonMenu::setSkipState(bool on) {
+  if (skipItem == nullptr || skipItem->isChecked() == on) {
+    return;
+  }
+  // setChecked tells the item's handler, which would close the panel and call back.
+  showingSkipState = true;
+  skipItem->setChecked(on);
+  showingSkipState = false;
+}
 
 Slider* CommonMenu::createNode(engine::Node* parent) {
   const float height = engine::Director::getInstance()->getWinSize().height;
@@ -147,15 +159,23 @@ Slider* CommonMenu::createNode(engine::Node* parent) {
       return item;
     };
   };
-  const auto toggle = [inset](bool initial, Toggled changed) {
-    return [inset, initial, changed](const std::string& onBackground, const std::string& offBackground,
-                                     const std::string& onMark, const std::string& offMark,
-                                     const std::string& label) -> engine::Node* {
+  // `built` learns the item; while `*quiet` holds, a change of state is only shown.
+  const auto toggle = [inset](bool initial, Toggled changed, CheckButton** built = nullptr,
+                              const bool* quiet = nullptr) {
+    return [inset, initial, changed, built, quiet](const std::string& onBackground, const std::string& offBackground,
+                                                   const std::string& onMark, const std::string& offMark,
+                                                   const std::string& label) -> engine::Node* {
       CheckButton* item = CheckButton::create(onBackground, offBackground, onMark, offMark, label, inset);
       if (item == nullptr) {
         return nullptr;
       }
-      item->setOnCheckChangedHandler([item, changed](bool on) {
+      if (built != nullptr) {
+        *built = item;
+      }
+      item->setOnCheckChangedHandler([item, changed, quiet](bool on) {
+        if (quiet != nullptr && *quiet) {
+          return;
+        }
         closeSliderOf(item);
         changed(on);
       });
@@ -165,6 +185,10 @@ Slider* CommonMenu::createNode(engine::Node* parent) {
   };
   const Toggled autoChanged = [this](bool on) {
     const Toggled call = onAutoModeButtonStateChanged;
+    call(on);
+  };
+  const Toggled skipChanged = [this](bool on) {
+    const Toggled call = onSkipButtonStateChanged;
     call(on);
   };
   const Toggled commentChanged = [this](bool on) {
@@ -183,6 +207,8 @@ Slider* CommonMenu::createNode(engine::Node* parent) {
       .chain(internal::makeConst(static_cast<engine::Node*>(plate)))
       .chain(spacer)
       .chain(toggle(false, autoChanged), kItemOn, kItem, kMarkOn, kMarkOff, "ui/menu_item_menutext_auto.webp")
+      .chain(toggle(false, skipChanged, &skipItem, &showingSkipState), kItemOn, kItem, kMarkOn, kMarkOff,
+             "ui/menu_item_menutext_skip.webp")
       .chain(toggle(ConfigCenter::getInstance()->isCommentEnabled(), commentChanged), kItemOn, kItem, kMarkOn,
              kMarkOff, "ui/menu_item_menutext_comment.webp")
       .chain(button(&CommonMenu::onHistoryButtonClicked), kItem, kItemOn, "common_ui/menu_item_icon_history.webp",
@@ -206,7 +232,7 @@ Slider* CommonMenu::createNode(engine::Node* parent) {
         LinearLayer* layout = LinearLayer::create(items, LinearLayer::Orientation::Vertical);
         const engine::Size size = layout->getContentSize();
         const float scale = panelWidth / size.width;
-        engine::log("%f", scale);
+        engine::logDebug("%f", scale);
         layout->setScale(scale);
         layout->setContentSize(engine::Size(size.width * scale, size.height * scale));
         layout->setAnchorPoint(engine::Vec2(0, 0));

@@ -1,7 +1,7 @@
 #pragma once
 // The slide-out menu of the reading scene: a menu button at the left edge
 // pulls out a panel with the name plate and the items (auto reading,
-// comments, backlog, timeline, album, lineup, settings, credits, support).
+// skipping read lines, comments, backlog, timeline, album, lineup, settings, credits, support).
 // The menu decides nothing: each item calls a handler its owner installs,
 // and it tells the owner when the panel starts to come out and when it has
 // closed. Main thread.
@@ -20,6 +20,7 @@ class Node;
 
 namespace ebrin {
 
+class CheckButton;
 class Slider;
 
 class CommonMenu {
@@ -40,6 +41,7 @@ class CommonMenu {
   // calls its handler at once. The comment toggle also stores its state
   // under "kCommentKey".
   Toggled onAutoModeButtonStateChanged;
+  Toggled onSkipButtonStateChanged;
   Toggled onCommentButtonStateChanged;
   Clicked onHistoryButtonClicked;
   Clicked onTimelineButtonClicked;
@@ -55,6 +57,7 @@ class CommonMenu {
 
   // Each puts the do-nothing handler back.
   void removeOnAutoModeButtonStateChanged();
+  void removeOnSkipButtonStateChanged();
   void removeOnCommentButtonStateChanged();
   void removeOnHistoryButtonClicked();
   void removeOnTimelineButtonClicked();
@@ -66,11 +69,18 @@ class CommonMenu {
   void removeOnMenuHidden();
   void removeOnMenuAppear();
 
+  // Shows the skip toggle on or off without calling its handler: skipping
+  // stopped by itself (a choice, a line not read before).
+  void setSkipState(bool on);
+
   CommonMenu(const CommonMenu&) = delete;
   CommonMenu& operator=(const CommonMenu&) = delete;
 
  private:
   CommonMenu();
+
+  CheckButton* skipItem = nullptr;  // in the node tree, which this outlives
+  bool showingSkipState = false;
 };
 
 }  // namespace ebrin

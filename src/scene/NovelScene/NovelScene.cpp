@@ -28,6 +28,8 @@
 #include "scene/NovelScene/AudioEngine.h"
 #include "scene/NovelScene/EndingLayer.h"
 #include "scene/NovelScene/ImageLayer.h"
+#include "scene/NovelScene/ReadLines.h"
+#include "scene/NovelScene/ReaderInput.h"
 #include "scene/NovelScene/ReadingRoute.h"
 #include "scene/NovelScene/ScenarioLuaEngine.h"
 #include "scene/NovelScene/ScriptDataManager.h"
@@ -103,7 +105,11 @@ bool NovelScene::init() {
   if (imageLayer == nullptr || wordLayer == nullptr) {
     return false;
   }
-  imageLayer->setOnTouch([this] { onTouch(); });
+  imageLayer->setOnTouch([this] {
+    // Noted, so that the same touch is not taken again behind the stage.
+    input->stageTouched();
+    onTouch();
+  });
   addChild(imageLayer, kStageZ, kStageTag);
   addChild(wordLayer, kWordZ, kWordTag);
   directions.stage = imageLayer;
@@ -121,6 +127,7 @@ bool NovelScene::init() {
 
   createMenu();
   showKuroObi();
+  input = std::make_unique<ReaderInput>(*this);
 
   autoMode = false;
   selecting = false;
@@ -154,11 +161,12 @@ void NovelScene::nextWord() {
   // rather than calling back keeps a long run of them off the stack; a run
   // that comes round to the same place again ends the reading.
   std::set<std::pair<int, int>> passed;
+  std::string snapshot;
   for (;;) {
     script->execNonWordElement();
     const int scenarioId = script->getScenarioID();
     const int wordId = script->getWordID();
-    const std::string snapshot = getState();
+    snapshot = getState();
     // Stored only when (scenarioId, wordId) is a timeline point.
     TimeLine::getInstance()->saveNovelScene(scenarioId, wordId, snapshot);
     saveSnapshot(snapshot);
@@ -176,6 +184,8 @@ void NovelScene::nextWord() {
     }
     passOverEmptyChoice();
   }
+  const tinyxml2::XMLElement* item = script->getWord();
+  rollback.push(std::move(snapshot), item != nullptr && std::strcmp(item->Name(), "word") == 0);
   _nextWord();
 }
 
@@ -230,7 +240,7 @@ void NovelScene::setTextSpeed(engine::Ref*) {
     return;
   }
   const float interval = autoModeInterval(speed);
-  engine::log("Text Speed: %f", interval);
+  engine::logDebug("Text Speed: %f", interval);
   schedule([this](float dt) { scheduleFunc(dt); }, interval, kAutoModeTimer);
 }
 
@@ -281,6 +291,9 @@ void NovelScene::setShareEnabled(bool on) {
 
 void NovelScene::showWord(tinyxml2::XMLElement* word) {
   setTouchEnabled(false);
+  entering = true;
+  tapPending = false;
+  shownLineWasRead = !ReadLines::getInstance()->markRead(script->getScenarioID(), script->getWordID());
   const char* speaker = word->Attribute("speaker");
   const engine::Color3B color = parseColor(word->Attribute("speaker_color"));
   if (word->Attribute("fullscreen") != nullptr) {
@@ -300,12 +313,14 @@ void NovelScene::showWord(tinyxml2::XMLElement* word) {
         actions.push_back(action);
       }
     } else {
-      engine::log("%s", node->Value());
+      engine::logDebug("%s", node->Value());
     }
   }
   // The sequence runs on this scene, so it cannot outlive it.
-  actions.push_back(engine::CallFunc::create([this] { setTouchEnabled(true); }));
-  runAction(engine::Sequence::create(actions));
+  actions.push_back(engine::CallFunc::create([this, line = ++lineSerial] { lineEntered(line); }));
+  engine::Action* sequence = engine::Sequence::create(actions);
+  sequence->setTag(kLineActionTag);
+  runAction(sequence);
 
   history.push_back({color, WordLayer::replaceName(speaker), WordLayer::replaceName(text.c_str())});
   if (history.size() > kHistorySize) {
@@ -356,6 +371,7 @@ void NovelScene::createMenu() {
   menu->onMenuAppear = [this] { onMenuAppear(); };
   menu->onMenuHidden = [this] { onMenuHidden(); };
   menu->onAutoModeButtonStateChanged = [this](bool on) { onMenuAutoMode(on); };
+  menu->onSkipButtonStateChanged = [this](bool on) { setSkipMode(on); };
   menu->onCommentButtonStateChanged = [this](bool on) { onMenuComment(on); };
   menu->onHistoryButtonClicked = [this] { onMenuHistory(); };
   menu->onTimelineButtonClicked = [this] { onMenuTimeline(); };
@@ -439,7 +455,10 @@ void NovelScene::saveSnapshot(const std::string& snapshot) { ConfigCenter::getIn
 
 bool NovelScene::load() {
   const std::string snapshot = ConfigCenter::getInstance()->getAutoSave();
-  if (setState(snapshot)) return true;
+  if (setState(snapshot)) {
+    rollback.push(snapshot, !selecting);
+    return true;
+  }
   if (!snapshot.empty()) {
     engine::logWarning("NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the "
                        "beginning");
@@ -468,6 +487,8 @@ void NovelScene::startAt(const TimelineItem& point) {
   }
   setShareEnabled(false);
   history.clear();
+  rollback.clear();
+  stopSkipMode("a restart from the timeline");
   TimeLine* timeline = TimeLine::getInstance();
   const std::string snapshot = timeline->loadNovelScene(point.scenarioId, point.wordId);
   timeline->rollBack(point.scenarioId, point.wordId);

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "io/Watchdog.h"
 #include "scene/LogScene/LogScene.h"
+#include "scene/NovelScene/Rollback.h"
 #include "scene/NovelScene/StageDirections.h"
 #include "view/AlbumAdapter.h"
 #include "view/LineupAdapter.h"
@@ -32,6 +33,7 @@ template <class T>
 class GalleryHolder;
 struct LineupItem;
 class ImageLayer;
+class ReaderInput;
 class ScriptDataManager;
 class SelectLayer;
 class Slider;
@@ -53,6 +55,12 @@ class WordLayer;
 // waiting (a touch advances, or the timer in auto mode); choosing (advances
 // ignored); frozen (a screen or gallery covers the scene: auto mode off and
 // remembered, stage touch off); ending (no item at the cursor).
+//
+// On a desktop the reader also has keys and the mouse wheel (ReaderInput.h):
+// they tap the stage, go back, skip and open the menu through the
+// operations under "Reading comforts". A tap during a line's entrance is
+// remembered and advances when the line has entered ("kTapCompletesLineKey"
+// on: it shows the rest of the line at once instead).
 //
 // The resume snapshot is an XML text of five elements:
 //
@@ -155,6 +163,40 @@ class NovelScene : public engine::Scene,
   bool showBacklog();
   bool showSettings();
 
+  // --- Reading comforts (NovelSceneComforts.cpp) -------------------------------
+  // A tap on the stage, as the stage's own touch and the keys that stand for
+  // one give it: with the window hidden, shows it again; while the line
+  // enters, remembers the tap (or completes the line, as the setting says);
+  // else onTouch().
+  void tapStage();
+  // The line's actions still run (its text or stage directions still entering).
+  bool isLineEntering() const { return entering; }
+  // Shows the rest of the line at once: every action of its entrance runs to its end.
+  void completeLine();
+  // Back to the line shown before the one on screen (as far as
+  // Rollback::kSteps items back): its snapshot is restored (stage, music,
+  // love values, place) and the resume snapshot follows. A choice on the way
+  // is passed, and shows again to be chosen anew. False when there is
+  // nothing to go back to or the scene is frozen.
+  bool rollBack();
+  const Rollback& getRollback() const { return rollback; }
+  // Skipping: while held (Ctrl) or switched on (the menu), read lines go by
+  // quickly; it stops at the first line not read before and at every choice
+  // (which also switches the menu's skip off).
+  void setSkipHeld(bool on);
+  void setSkipMode(bool on);
+  bool isSkipping() const { return skipHeld || skipMode; }
+  bool isSkipMode() const { return skipMode; }
+  // The text window and the comment overlay out of sight until the next input.
+  void setWindowHidden(bool hidden);
+  bool isWindowHidden() const { return windowHidden; }
+  // Opens the in-scene menu, or closes it when it is out.
+  void toggleMenu();
+  // Sends away the topmost screen that covers the scene (view/Dismissable.h); false when none does.
+  bool dismissCover();
+  // Opens the backlog over the scene (as its menu item does); false when frozen.
+  bool openBacklog();
+
   // --- For the covering screens, the galleries and tests -----------------------
   const std::vector<LogScene::History>& getHistory() const { return history; }
   WordLayer* getWordLayer() const { return wordLayer; }
@@ -172,6 +214,8 @@ class NovelScene : public engine::Scene,
   const Handler<GalleryHolder<LineupItem>>& getLineupHolder() const { return lineupHolder; }
 
   static constexpr std::size_t kHistorySize = 10;
+  // The tag of a line's action sequence on the scene.
+  static constexpr int kLineActionTag = 0x4c494e45;
 
   const char* getKind() const override { return "NovelScene"; }
 
@@ -186,6 +230,14 @@ class NovelScene : public engine::Scene,
   // Opens a covering screen from the menu: frozen until it closes.
   void cover(bool (NovelScene::*show)());
   void openWebPage(const char* path);
+  // A line's last action: touch on again; for the line on screen, a tap
+  // remembered meanwhile advances.
+  void lineEntered(unsigned line);
+  // One beat of skipping.
+  void skipStep(float dt);
+  void updateSkipTimer();
+  // Skipping stopped by the reading itself: the menu's switch goes off.
+  void stopSkipMode(const char* reason);
 
   ScriptDataManager* script = nullptr;
   WordLayer* wordLayer = nullptr;  // children
@@ -206,6 +258,19 @@ class NovelScene : public engine::Scene,
   // A screen or gallery opened from the menu still covers the scene.
   bool covered = false;
   std::vector<LogScene::History> history;
+  std::unique_ptr<ReaderInput> input;
+  Rollback rollback;
+  // Counts the lines shown, so that an older line's end (auto mode moves on
+  // while it still plays) is not taken for the end of the one on screen.
+  unsigned lineSerial = 0;
+  bool entering = false;
+  bool tapPending = false;
+  bool skipHeld = false;
+  bool skipMode = false;
+  // The line on screen had been read before it showed this time.
+  bool shownLineWasRead = false;
+  bool windowHidden = false;
+  bool commentsWereVisible = false;
   Handler<GalleryHolder<LineupItem>> lineupHolder;
   Handler<GalleryHolder<AlbumItem>> albumHolder;
   Handler<GalleryHolder<TimelineItem>> timelineHolder;

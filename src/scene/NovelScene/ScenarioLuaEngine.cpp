@@ -133,7 +133,7 @@ int ScenarioLuaEngine::luaSetLove(lua_State* L) {
   const std::string name = characterName(L, -2, "setLove");
   const std::int32_t value = truncateToInt32(number);
   self.loves_[name] = value;
-  engine::log("Lua: setLove(\"%s\", %d) is called", name.c_str(), value);
+  engine::logDebug("Lua: setLove(\"%s\", %d) is called", name.c_str(), value);
   return 0;
 }
 
@@ -141,7 +141,7 @@ int ScenarioLuaEngine::luaGetLove(lua_State* L) {
   ScenarioLuaEngine& self = from(L);
   const std::string name = characterName(L, -1, "getLove");
   const std::int32_t value = self.loves_[name];
-  engine::log("Lua: getLove(\"%s\"), ret = %d is called", name.c_str(), value);
+  engine::logDebug("Lua: getLove(\"%s\"), ret = %d is called", name.c_str(), value);
   lua_pushnumber(L, value);
   return 1;
 }
@@ -154,7 +154,7 @@ int ScenarioLuaEngine::luaJump(lua_State* L) {
   self.jumpScenario_ = scenario;
   self.jumpWord_ = word;
   self.jumped_ = true;
-  engine::log("Lua: jump(%d) is called", scenario);
+  engine::logDebug("Lua: jump(%d) is called", scenario);
   return 0;
 }
 

@@ -86,6 +86,8 @@ bool SelectLayer::init() {
   heading->setPosition(engine::Vec2(size.width / 2, size.height - 30));
   addChild(heading, 2);
 
+  // A reader with a mouse sees which option a click would pick.
+  menu->setHoverEnabled(true);
   addChild(menu, 3);
   setOpacity(0);
   return true;
@@ -115,7 +117,7 @@ void SelectLayer::setOptions(tinyxml2::XMLElement* select, Done done) {
   for (tinyxml2::XMLElement* option = select->FirstChildElement("option"); option != nullptr;
        option = option->NextSiblingElement("option")) {
     const char* text = option->GetText();
-    engine::log("option: %s", text != nullptr ? text : "");
+    engine::logDebug("option: %s", text != nullptr ? text : "");
     std::function<void()> action = [picked = ++number, scenarioId, choiceId, act = optionAction(*option, done)] {
       ReadingRoute::getInstance()->pickOption(scenarioId, choiceId, picked);
       act();

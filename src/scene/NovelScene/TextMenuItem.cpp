@@ -147,6 +147,20 @@ void TextMenuItem::unselected() {
   }
 }
 
+void TextMenuItem::setHovered(bool hovered) {
+  engine::MenuItem::setHovered(hovered);
+  // A finger on the item shows its own look; a disabled item shows no hover.
+  if (isSelected() || normalImage == nullptr || selectedImage == nullptr) {
+    return;
+  }
+  if (hovered && isEnabled()) {
+    normalImage->setVisible(false);
+    selectedImage->setVisible(true);
+  } else {
+    updateImagesVisibility();
+  }
+}
+
 void TextMenuItem::setEnabled(bool enabled) {
   if (enabled == isEnabled()) {
     return;

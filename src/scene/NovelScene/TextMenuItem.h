@@ -43,6 +43,9 @@ class TextMenuItem : public engine::MenuItem {
   void activate() override;
   void selected() override;
   void unselected() override;
+  // Under the mouse pointer the item shows its selected picture, the look a
+  // press would give, until the pointer leaves it.
+  void setHovered(bool hovered) override;
   void setEnabled(bool enabled) override;
   virtual void updateImagesVisibility();
 

@@ -78,7 +78,7 @@ double WordLayer::fontSize() const { return textWidth() / 33; }
 void WordLayer::configureLabels() {
   const auto t = static_cast<float>(textWidth());
   const auto f = static_cast<float>(fontSize());
-  engine::log("fontsize: %f", f);
+  engine::logDebug("fontsize: %f", f);
   for (engine::Label* label : {textLabel, speakerLabel}) {
     label->setSystemFontSize(f);
     label->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);

@@ -96,6 +96,11 @@ void SettingScene::close(engine::Ref*) {
   removeFromParentAndCleanup(true);
 }
 
+bool SettingScene::dismiss() {
+  close(nullptr);
+  return true;
+}
+
 // --- Rows --------------------------------------------------------------------
 
 std::size_t SettingScene::numberOfCells(engine::TableView*) { return RowCount; }

@@ -11,6 +11,7 @@
 #include "engine/ui/SwitchControl.h"
 #include "engine/ui/TableView.h"
 #include "io/Lang.h"
+#include "view/Dismissable.h"
 
 namespace ebrin {
 class NameEditor;
@@ -32,7 +33,8 @@ class NameEditor;
 class SettingScene : public engine::LayerColor,
                      public engine::TableViewDataSource,
                      public engine::TableViewDelegate,
-                     public engine::EditBoxDelegate {
+                     public engine::EditBoxDelegate,
+                     public ebrin::Dismissable {
  public:
   enum Row : std::size_t { TextSpeed, Language, Name, Voice, Music, SoundEffect, Parallax, RowCount };
 
@@ -42,6 +44,8 @@ class SettingScene : public engine::LayerColor,
 
   // The close button's callback.
   void close(engine::Ref* sender);
+  // Escape (or Back): as the close button.
+  bool dismiss() override;
 
   // The controls' callbacks: the slider's tag names its key (0 "kTextSpeedKey",
   // 3 "kVoiceKey", 4 "kBGMKey", 5 "kEffectKey"; other tags are ignored).

@@ -222,6 +222,40 @@ TEST_F(ActionTest, CompositesRefuseMissingParts) {
     EXPECT_EQ(node_->runAction(nullptr), nullptr);
 }
 
+TEST_F(ActionTest, FinishingRunsActionsToTheirEndsAtOnceAlsoTheOnesTheyStartInTheTree) {
+    ActionManager* actions = director()->getActionManager();
+    Node* child = Node::create();
+    node_->addChild(child);
+    Node* outside = Node::create();
+    scene_->addChild(outside);
+    std::vector<std::string> calls;
+    // A line's sequence: a call that starts a fade on a child, a long wait, a last call.
+    RefPtr<Action> line(node_->runAction(Sequence::create({
+        CallFunc::create([&] {
+            calls.push_back("start");
+            child->runAction(FadeTo::create(2.0f, 40));
+        }),
+        DelayTime::create(5.0f),
+        CallFunc::create([&] { calls.push_back("end"); }),
+    })));
+    node_->runAction(RepeatForever::create(MoveBy::create(1.0f, Vec2(1, 0))));
+    outside->runAction(MoveTo::create(1.0f, Vec2(100, 0)));
+    stepFrames(1);
+    EXPECT_EQ(calls, std::vector<std::string>{"start"});
+
+    EXPECT_TRUE(actions->finishAction(line.get()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "end"}));
+    EXPECT_FALSE(actions->finishAction(line.get()));  // no longer running
+    actions->finishActionsInTree(node_);
+    EXPECT_EQ(child->getOpacity(), 40);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+    // What has no end keeps running; what lies outside the tree keeps its pace.
+    EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(outside->getNumberOfRunningActions(), 1u);
+    EXPECT_LT(outside->getPositionX(), 100);
+    node_->stopAllActions();
+}
+
 TEST_F(ActionTest, AnActionRunsOnOneNode) {
     auto* move = MoveBy::create(1.0f, Vec2(60, 0));
     node_->runAction(move);

@@ -127,6 +127,18 @@ TEST(Log, CaptureSeesEveryLineWhateverTheLevelAndWritesTheFileAboveIt) {
     EXPECT_EQ(text.find("quiet"), std::string::npos);
     EXPECT_NE(text.find("Unknown action: spin"), std::string::npos);
 
+    // Every written line carries its tag; empty messages and line breaks at the end write no blank line.
+    ASSERT_TRUE(setLogFile(folder.file("lines.txt")));
+    setLogLevel(LogLevel::Info);
+    log("%s", "");
+    log("an answer\n");
+    log("two\r\n\nlines  \n");
+    setLogFile("");
+    setLogLevel(before);
+    std::ifstream lines(folder.file("lines.txt"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>()),
+              "[I] an answer\n[I] two\n[I] lines\n");
+
     LogLevel parsed;
     EXPECT_TRUE(parseLogLevel("debug", &parsed));
     EXPECT_EQ(parsed, LogLevel::Debug);

@@ -48,6 +48,32 @@ TEST_F(TextLayoutTest, JapaneseBreaksBetweenCharactersButNeverBeforeClosingPunct
     }
 }
 
+TEST_F(TextLayoutTest, SmallKanaAndTheProlongedSoundMarkNeverStartALine) {
+    const std::string text =
+        "ちょっと待って！キャッチボールしよう、ラーメン食べよっか。ゃっぱりシャッターチャンスだぁーっ。"
+        "ｷｬｯﾁｰの次はｼｮｰﾄｶｯﾄ。";
+    const char* const small[] = {"っ", "ゃ", "ゅ", "ょ", "ぁ", "ー", "ッ", "ャ", "ョ", "ｯ", "ｬ", "ｰ"};
+    int breaksBeforeSmall = 0;
+    for (float width = 90; width <= 420; width += 5) {
+        SCOPED_TRACE(width);
+        const TextLayout layout = layoutText(text, style(20, width));
+        ASSERT_GT(layout.lines.size(), 1u);
+        EXPECT_EQ(joined(layout), text);
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            const std::string& line = layout.lines[i].text;
+            EXPECT_LE(layout.lines[i].width, width);
+            if (i == 0) continue;  // the text's own start may be anything
+            for (const char* mark : small) EXPECT_FALSE(startsWith(line, mark)) << line;
+        }
+        // Where the loose rules would have broken: the next line starts one character earlier.
+        for (std::size_t i = 1; i < layout.lines.size(); ++i) {
+            const std::string& line = layout.lines[i].text;
+            for (const char* mark : small) breaksBeforeSmall += line.size() > 3 && startsWith(line.substr(3), mark);
+        }
+    }
+    EXPECT_GT(breaksBeforeSmall, 0);
+}
+
 TEST_F(TextLayoutTest, LatinBreaksAtSpacesAndDropsThemAtLineEnds) {
     const TextLayout layout = layoutText("the quick brown fox jumps over the lazy dog", style(20, 130));
     ASSERT_GT(layout.lines.size(), 2u);

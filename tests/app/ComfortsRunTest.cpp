@@ -1,0 +1,235 @@
+// What a desktop reader expects of the sample novel, in scripted runs of the
+// ebrin shell: every key and wheel direction (and none of them while an edit
+// box has the focus), skipping what was read also after the reader was
+// killed, a headless run stopped by SIGTERM, the window in a virtual
+// display, and the text window with a speaker on 16:9 and 4:3 screens in
+// English and Japanese. Screenshots and dumps stay in
+// <build>/screenshots/comforts/ for a reader's eye.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EbrinProcess.h"
+#include "app/RunEbrin.h"
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/testing/EngineTest.h"
+#include "platform/ScopedEnv.h"
+
+namespace ebrin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Ebrin;
+using testing::readFile;
+using testing::shownLine;
+using testing::subtree;
+
+const std::string kDir = std::string(EBRIN_SCREENSHOT_DIR) + "/comforts";
+
+// The sample novel's first lines.
+const char* const kLine1 = "The ferry's horn rolled across the bay";
+const char* const kLine2 = "White houses stacked up the hillside";
+const char* const kLine6 = "“Kaede? Is that really you?”";
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+std::string settingsValue(const std::string& dataDir, const std::string& key) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    if (!store->open(dataDir + "/settings.db")) return "(no settings)";
+    const std::string value = store->getStringForKey(key, "");
+    engine::SettingsStore::destroyInstance();
+    return value;
+}
+
+// A script that starts on the first line (while it still enters), then ends
+// with a dump of the scene a second after its last command.
+struct KeyCase {
+    const char* name;
+    const char* script;
+    const char* line;        // the line shown at the end (its beginning)
+    const char* inDump;      // a fragment the final dump holds, if any
+    const char* notInDump;   // and one it does not
+};
+
+const KeyCase kKeyCases[] = {
+    {"Space", "wait 2\nkey Space", kLine2, nullptr, nullptr},
+    {"Return", "wait 2\nkey Return", kLine2, nullptr, nullptr},
+    {"KeypadEnter", "wait 2\nkey KeypadEnter", kLine2, nullptr, nullptr},
+    {"PageDown", "wait 2\nkey PageDown", kLine2, nullptr, nullptr},
+    {"WheelDown", "wait 2\nwheel down", kLine2, nullptr, nullptr},
+    // The line still enters: a click is remembered, a finger's tap is not (as on a phone).
+    {"ClickDuringTheEntrance", "click 568 320\nwait 2", kLine2, nullptr, nullptr},
+    {"TapDuringTheEntrance", "tap 568 320\nwait 2", kLine1, nullptr, nullptr},
+    {"PageUp", "advance 2\nwait 2\nkey PageUp", kLine2, nullptr, nullptr},
+    {"ShiftWheelUp", "advance 2\nwait 2\nwheel Shift+up", kLine2, nullptr, nullptr},
+    {"WheelUp", "wait 2\nwheel up", nullptr, "LogScene tag=-1 z=100", nullptr},
+    {"WheelUpThenEscape", "wait 2\nwheel up\nwait 0.5\nkey Escape\nwait 0.5\nkey Space", kLine2, nullptr,
+     "LogScene"},
+    {"EscapeClosesTheSettings", "wait 2\nkey Escape\nwait 1\ntap-node picture=ui/menu_item_menutext_settings.webp\n"
+     "wait 1\nkey Escape\nwait 1\nkey Space", kLine2, nullptr, "SettingScene"},
+    {"EscapeClosesAGallery", "wait 2\nkey Escape\nwait 1\ntap-node picture=ui/menu_item_menutext_album.webp\n"
+     "wait 1\nkey Escape\nwait 1\nkey Space", kLine2, nullptr, "GalleryLayer"},
+    {"Escape", "wait 2\nkey Escape\nwait 1", kLine1, "Layer tag=-1 z=10 pos=(0, 0)", nullptr},
+    {"EscapeTwice", "wait 2\nkey Escape\nwait 1\nkey Escape\nwait 1\nkey Space", kLine2,
+     "Layer tag=-1 z=10 pos=(-448, 0)", nullptr},
+    {"H", "wait 2\nkey H", kLine1, "WordLayer tag=1 z=1 pos=(0, 0) scale=(1, 1) visible=0", nullptr},
+    {"HThenAClick", "wait 2\nkey H\nclick 568 320", kLine1, "WordLayer tag=1 z=1 pos=(0, 0) scale=(1, 1) visible=1",
+     nullptr},
+    {"CtrlHeld", "advance 4\nwait 2\nkey PageUp\nkey PageUp\nkey PageUp\nkey PageUp\nwait 1\nhold LeftCtrl\nwait 3\n"
+                 "release LeftCtrl",
+     kLine6, nullptr, nullptr},
+    {"F11WithoutAWindow", "wait 2\nkey F11\nkey Alt+Return", kLine1, nullptr, nullptr},
+    // The comment list's field has the focus: H, Space, Page Down, Page Up
+    // and the wheel change nothing; Escape takes the focus away, then closes the list.
+    {"WithAnEditBoxFocused",
+     "wait 2\ntap-node picture=common_ui/bar_comment_straight.webp\nwait-for node kind=AllCommentLayer\n"
+     "tap-node kind=EditBox\nkey H\nkey Space\nkey PageDown\nkey PageUp\nkey Escape\nwait 0.5\n"
+     "dump focused.txt\nkey Escape\nwait 1",
+     kLine1, "WordLayer tag=1 z=1 pos=(0, 0) scale=(1, 1) visible=1", "AllCommentLayer"},
+    // The pointer over the first option: its selected picture shows.
+    {"Hover", "advance 18\nwait-for node kind=SelectLayer\nwait 2\nhover 568 368", nullptr,
+     "Sprite tag=1 z=0 pos=(0, 0) scale=(1, 1) visible=1 opacity=255 box=(188, 322.5, 760, 92)", nullptr},
+};
+
+// Named in the test's output by its script.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyRun : public ::testing::TestWithParam<KeyCase>, protected testing::RunEbrin {};
+
+TEST_P(KeyRun, DoesWhatTheReaderExpects) {
+    const KeyCase& c = GetParam();
+    const std::string dir = kDir + "/keys/" + c.name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string script = dir + "/run.script";
+    std::ofstream(script) << c.script << "\nwait 1\ndump end.txt\nscreenshot end.png\nquit\n";
+    ASSERT_EQ(playFile(script, {"--scene", "novel"}), 0) << c.script;
+    const std::string dump = readFile(dir + "/end.txt");
+    if (c.line) {
+        EXPECT_TRUE(startsWith(shownLine(dump), c.line)) << shownLine(dump);
+    }
+    if (c.inDump) {
+        EXPECT_NE(dump.find(c.inDump), std::string::npos) << dump;
+    }
+    if (c.notInDump) {
+        EXPECT_EQ(dump.find(c.notInDump), std::string::npos) << dump;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyRun, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(ComfortsRun, WhatWasReadSurvivesAKillAndSkippingStopsAtTheFirstUnreadLine) {
+    const std::string dir = testing::prepareRun("comforts/skip", std::string(EBRIN_SOURCE_DIR) + "/tests/app/comforts",
+                                                {"read_then_killed.script", "skip_after_restart.script"});
+    engine::testing::TemporaryFolder data;
+    {
+        Ebrin first(dir + "/read_then_killed.script", data.path(), dir + "/first_log.txt");
+        ASSERT_TRUE(first.waitForLog("script: dump " + dir + "/before_kill.txt")) << first.log();
+        ASSERT_TRUE(first.running());
+        first.killHard();
+    }
+    // Lines 1 to 5 were shown, then the reader went back to the first: the resume snapshot followed.
+    EXPECT_EQ(settingsValue(data.path(), "read_lines"), "<read s=\"1\" from=\"1\" to=\"5\"/>\n");
+    EXPECT_NE(settingsValue(data.path(), "auto_save").find("<NovelScene scenarioID=\"1\" wordID=\"1\"/>"),
+              std::string::npos);
+
+    Ebrin second(dir + "/skip_after_restart.script", data.path(), dir + "/second_log.txt");
+    ASSERT_EQ(second.exitStatus(), 0) << second.log();
+    EXPECT_TRUE(startsWith(shownLine(readFile(dir + "/resumed.txt")), kLine1));
+    EXPECT_TRUE(startsWith(shownLine(readFile(dir + "/skipped.txt")), kLine6));
+    EXPECT_TRUE(startsWith(shownLine(readFile(dir + "/held_on.txt")), kLine6));
+}
+
+TEST(ComfortsRun, AHeadlessRunEndsCleanlyOnSigtermWithItsSnapshotWhole) {
+    const std::string dir = kDir + "/sigterm";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::testing::TemporaryFolder data;
+    for (int signal : {SIGTERM, SIGINT}) {
+        Ebrin ebrin("", data.path(), dir + "/log.txt", {"--log-level", "debug"});
+        ASSERT_TRUE(ebrin.waitForLog("WordID 2 comment fetching")) << ebrin.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ebrin.signal(signal);
+        ASSERT_EQ(ebrin.exitStatusWithin(std::chrono::seconds(60)), 0) << ebrin.log();
+        EXPECT_NE(ebrin.log().find("stopping: asked to by a signal"), std::string::npos);
+    }
+    // The saved place loads.
+    std::ofstream(dir + "/resume.script") << "wait 1\nexpect-log restored (1, 1)\nquit\n";
+    Ebrin resumed(dir + "/resume.script", data.path(), dir + "/resume_log.txt");
+    EXPECT_EQ(resumed.exitStatus(), 0) << resumed.log();
+}
+
+TEST(ComfortsRun, InfoLevelShowsNoAnswerBodiesNoBlankLinesAndOneLineForTheSoundLibrary) {
+    const std::string dir = kDir + "/terminal";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::testing::TemporaryFolder data;
+    std::ofstream(dir + "/read.script") << "advance 3\nwait 2\nquit\n";
+    // SDL's ALSA driver, as a reader's machine without a sound card would try it.
+    const ebrin::testing::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ebrin::testing::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
+    Ebrin ebrin(dir + "/read.script", data.path(), dir + "/log.txt");
+    ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
+    const std::string log = ebrin.log();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = log.find('\n', at);
+        lines.push_back(log.substr(at, end - at));
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    int audio = 0;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line, std::regex("\\[[IWE]\\] .+"))) << line;
+        EXPECT_EQ(line.find("\"data\""), std::string::npos) << "an answer's body: " << line;
+        EXPECT_EQ(line.find("comment fetching"), std::string::npos) << line;
+        if (line.find("ALSA lib") != std::string::npos) {
+            EXPECT_NE(line.find("the sound library printed"), std::string::npos) << line;
+        }
+        audio += line.rfind("[W] audio:", 0) == 0 || line.rfind("[I] audio:", 0) == 0;
+    }
+    EXPECT_EQ(audio, 1) << log;
+    EXPECT_NE(log.find("API server:"), std::string::npos);
+}
+
+// The window of a desktop reader, in a virtual display: the novel's title,
+// full screen on and off, and its size and place kept for the next run.
+TEST(ComfortsRun, TheWindowIsNamedAfterTheNovelAndKeepsItsSizeAndPlace) {
+    if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    const std::string dir = kDir + "/window";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::testing::TemporaryFolder data;
+    // The X libraries keep allocations until exit.
+    const ebrin::testing::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
+    const testing::Launch window{false, {"xvfb-run", "-a"}};
+    std::ofstream(dir + "/first.script") << "wait 1\nkey F11\nwait 0.5\nscreenshot full.png\nkey Alt+Return\n"
+                                            "wait 0.5\nwindow 40 50 900 506\nwait 0.5\nquit\n";
+    Ebrin first(dir + "/first.script", data.path(), dir + "/first_log.txt", {"--log-level", "debug"}, window);
+    ASSERT_EQ(first.exitStatus(), 0) << first.log();
+    EXPECT_NE(first.log().find("window: \"Twelve Lanterns of Shiomi\""), std::string::npos) << first.log();
+    EXPECT_NE(first.log().find("window: full screen on"), std::string::npos);
+    EXPECT_NE(first.log().find("window: full screen off"), std::string::npos);
+    EXPECT_EQ(settingsValue(data.path(), "kWindowKey"), "40 50 900 506");
+
+    std::ofstream(dir + "/second.script") << "wait 0.5\nquit\n";
+    Ebrin second(dir + "/second.script", data.path(), dir + "/second_log.txt", {"--log-level", "debug", "--lang", "ja"},
+                 window);
+    ASSERT_EQ(second.exitStatus(), 0) << second.log();
+    EXPECT_NE(second.log().find("window: 900x506 at (40, 50) as last time"), std::string::npos) << second.log();
+    EXPECT_NE(second.log().find("window: \"潮見の十二灯\" 900x506"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ebrin::app
