@@ -129,8 +129,9 @@ bool Script::parse(const std::string& text, const std::string& baseDir, std::str
             const auto space = command.text.find(' ');
             const std::string what = command.text.substr(0, space);
             const std::string arg = space == std::string::npos ? "" : trim(command.text.substr(space));
-            if ((what != "node" && what != "log") || arg.empty())
-                return fail("wait-for takes \"node SELECTOR\" or \"log TEXT\"");
+            const bool takesArgument = what == "node" || what == "log";
+            if ((!takesArgument && what != "answers") || takesArgument == arg.empty())
+                return fail("wait-for takes \"node SELECTOR\", \"log TEXT\" or \"answers\"");
             command.name += " " + what;
             command.text = arg;
         }
@@ -278,6 +279,12 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
             const std::size_t from = logs.size();
             if (!waitUntil([&] { return logs.contains(c.text, from); }))
                 return gaveUp(c, "no line containing \"" + c.text + "\" was logged");
+        } else if (c.name == "wait-for answers") {
+            // Real time passes, virtual time does not: what the answers
+            // decide happens at the same frame however slow the server is.
+            if (!engine::HttpClient::getInstance()->waitForTransfers(timeout))
+                return fail(c, "not every request was answered within " + seconds(timeout) + " of real time");
+            frames(1);
         } else if (c.name == "timeout") {
             timeout = n[0];
         } else if (c.name == "advance") {

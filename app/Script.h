@@ -22,6 +22,9 @@
 //   wait-for node SELECTOR       runs frames until a visible node matches
 //   wait-for log TEXT            runs frames until a line containing TEXT is logged
 //                                after this command starts
+//   wait-for answers             waits in real time, running no frame, until every
+//                                request sent so far has its answer; then runs one
+//                                frame, in which their handlers run
 //   timeout SECONDS              how long the waiting commands wait, from here on (10 s)
 //   advance [N]                  N times (1): waits until the line has finished
 //                                playing, then taps the stage
@@ -58,7 +61,7 @@ class Device;
 
 struct ScriptCommand {
     int line = 0;
-    std::string name;  // "wait-for node" and "wait-for log" are two names
+    std::string name;  // "wait-for node", "wait-for log" and "wait-for answers" are three names
     std::vector<double> numbers;
     std::string text;  // the rest of the line, for the commands that take a text
     NodeSelector selector;  // tap-node, wait-for node

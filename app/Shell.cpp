@@ -222,6 +222,8 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         "                         (of the picture or text it shows, when its own box lies beside it)\n"
         "  wait-for node SELECTOR run frames until a visible node matches\n"
         "  wait-for log TEXT      run frames until a line containing TEXT is logged (from now on)\n"
+        "  wait-for answers       wait, in real time and running no frame, until every request\n"
+        "                         sent has its answer; then one frame runs their handlers\n"
         "  timeout SECONDS        how long wait-for, advance and choose wait from here on (10;\n"
         "                         the time an answer from the server takes does not count)\n"
         "  advance [N]            N times: wait until the line has finished playing, tap the stage\n"

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -80,9 +82,17 @@ void HttpClient::send(HttpRequest* request) {
   worker_->enqueue(std::move(transfer));
 }
 
+bool HttpClient::waitForTransfers(double seconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Every finished transfer is still in flight until its handler has run.
+  return transferred_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
+                               [this] { return finished_.size() >= inFlight_.size(); });
+}
+
 void HttpClient::completed(HttpTransferResult result) {
   std::lock_guard<std::mutex> lock(mutex_);
   finished_.push_back(std::move(result));
+  transferred_.notify_all();
   // Looks the client up when it runs: one destroyed meanwhile is not called.
   if (scheduler_) {
     scheduler_->performInMainThread([] {

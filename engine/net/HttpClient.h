@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -52,6 +53,13 @@ class HttpClient {
   // Sent and not yet handled.
   std::size_t getPendingCount() const { return inFlight_.size(); }
 
+  // Blocks the main thread until every request sent so far has finished its
+  // transfer, or `seconds` of real time have passed; whether they all did.
+  // The handlers still run in the frame loop, at the start of the next frame.
+  // For scripted runs, whose virtual clock would otherwise run on while an
+  // answer is on its way.
+  bool waitForTransfers(double seconds);
+
   // Runs the handlers of the transfers that have finished; the frame loop
   // calls it.
   void dispatchCompleted();
@@ -72,6 +80,7 @@ class HttpClient {
 
   std::mutex mutex_;
   std::deque<HttpTransferResult> finished_;  // guarded by mutex_
+  std::condition_variable transferred_;       // a transfer joined finished_
   RefPtr<Scheduler> scheduler_;              // the frame loop to wake; set under mutex_
   std::unique_ptr<CurlWorker> worker_;       // last: it stops before the rest goes
 };

@@ -207,10 +207,12 @@ private:
 TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const HostileCase& c = GetParam();
     c.beforeFirst(dataDir());
+    // Whatever the hostile answer costs to fetch, it is in (and logged) before the run ends.
     const std::string first = play("first",
                                    "wait 2\n"
                                    "tap 100 500\n"
                                    "wait 3\n"
+                                   "wait-for answers\n"
                                    "dump second_line.txt\n"
                                    "quit\n");
     EXPECT_NE(first.find(c.logged), std::string::npos) << c.logged << "\n" << first;
@@ -220,6 +222,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     c.beforeRestart(dataDir());
     const std::string second = play("restart",
                                     "wait 3\n"
+                                    "wait-for answers\n"
                                     "dump restart.txt\n"
                                     "tap 100 500\n"
                                     "wait 3\n"

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/testing/EngineTest.h"
+#include "support/LoopbackServer.h"
 
 #include <SDL_image.h>
 #include <chrono>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
-
-#include "support/LoopbackServer.h"
 
 namespace ebrin::app {
 namespace {
@@ -157,6 +156,34 @@ TEST_F(ScriptedRunTest, AWaitingCommandThatRunsOutOfTimeSaysWhatItWaitedFor) {
     }
 }
 
+// An API server that takes its time over the title's start answer: a second
+// of real time, which headless frames on a busy machine may or may not
+// outlast. The roulette is decided 3.5 s of virtual time after the start.
+TEST_F(ScriptedRunTest, WaitingForTheAnswersKeepsASlowServerFromChangingWhatTheTitleDecides) {
+    httplib::Server api;
+    api.Post("/api/start.php", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        res.set_content(R"({"result":true,"data":{"update":false,"personal":{"first":false,"name":""},)"
+                        R"("unixtime":1798200904,"presents":[{"id":2,"point":10}]}})",
+                        "application/json");
+    });
+    const int port = api.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { api.listen_after_bind(); });
+
+    const int status = play("wait-for answers\n"
+                            "expect-log change point to 910\n"
+                            "dump answered.txt\n"
+                            "wait 3.6\n"
+                            "dump decided.txt\n",
+                            {"--api-url", "http://127.0.0.1:" + std::to_string(port)});
+    ebrin::testing::stopLoopbackServer(api, serving);
+    ASSERT_EQ(status, 0);
+    // Answered one frame in: the title has not even begun to show.
+    EXPECT_EQ(readFile(folder.file("answered.txt")).find("tag=10000"), std::string::npos);
+    EXPECT_NE(readFile(folder.file("decided.txt")).find("RouletteLayer"), std::string::npos);
+}
+
 // Frames run far faster than 60 a second: a server that takes longer to
 // answer than the frames of a timeout take to run must not make a wait run out.
 TEST_F(ScriptedRunTest, AWaitDoesNotRunOutWhileAnAnswerIsOnItsWay) {
@@ -193,6 +220,7 @@ TEST_F(ScriptedRunTest, AFailedExpectationEndsTheRunWithItsReason) {
 }
 
 TEST(Script, RejectsMalformedLinesBeforeRunning) {
+    const char* const kWaitForTakes = "script line 1: wait-for takes \"node SELECTOR\", \"log TEXT\" or \"answers\"";
     struct Case {
         const char* text;
         const char* reason;
@@ -209,8 +237,9 @@ TEST(Script, RejectsMalformedLinesBeforeRunning) {
                                                   "or picture=)"},
                           Case{"tap-node tag=two", "script line 1: tag= takes an integer (got \"two\")"},
                           Case{"tap-node text=", "script line 1: the selector text= names nothing"},
-                          Case{"wait-for node", "script line 1: wait-for takes \"node SELECTOR\" or \"log TEXT\""},
-                          Case{"wait-for screen x", "script line 1: wait-for takes \"node SELECTOR\" or \"log TEXT\""},
+                          Case{"wait-for node", kWaitForTakes},
+                          Case{"wait-for screen x", kWaitForTakes},
+                          Case{"wait-for answers now", kWaitForTakes},
                           Case{"timeout 0", "script line 1: a timeout must be positive"},
                           Case{"advance 0", "script line 1: advance takes a whole number of lines, at least 1"},
                           Case{"advance 1.5", "script line 1: advance takes a whole number of lines, at least 1"},
@@ -224,10 +253,12 @@ TEST(Script, RejectsMalformedLinesBeforeRunning) {
     Script ok;
     std::string error;
     EXPECT_TRUE(ok.parse("drag 1 2 3 4 0.5\ntype こんにちは 世界\nkey Return\n"
-                         "wait-for log  Lua: jump(2)\ntap-node text=“Sure, lead the way!”\nadvance\n",
+                         "wait-for log  Lua: jump(2)\ntap-node text=“Sure, lead the way!”\nadvance\n"
+                         "wait-for answers\n",
                          ".", &error))
         << error;
-    ASSERT_EQ(ok.commands().size(), 6u);
+    ASSERT_EQ(ok.commands().size(), 7u);
+    EXPECT_EQ(ok.commands()[6].name, "wait-for answers");
     EXPECT_EQ(ok.commands()[1].text, "こんにちは 世界");
     EXPECT_EQ(ok.commands()[3].name, "wait-for log");
     EXPECT_EQ(ok.commands()[3].text, "Lua: jump(2)");

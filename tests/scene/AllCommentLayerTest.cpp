@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/EditBox.h"
 #include "io/BuildSettings.h"
 #include "io/ConfigCenter.h"
 #include "io/Keychain.h"
@@ -265,6 +267,30 @@ TEST_F(AllCommentLayerTest, TheTableFillsFromTheBottomWithTheInputCellFirst) {
   EXPECT_EQ(screen->getCloseButton()->getBoundingBox().getMaxY(), 640);
   EXPECT_EQ(screen->getColor(), engine::Color3B(0, 0, 0));
   EXPECT_EQ(screen->getOpacity(), 200);
+}
+
+// The input bar narrows with the screen (it keeps 200 s of room for the send
+// button); on 4:3 its text is sized by the width, so the hint still fits.
+TEST_F(AllCommentLayerTest, ThePostFieldsHintFitsTheFieldOnAFourToThreeScreen) {
+  for (engine::Size size : {engine::Size(1136, 640), engine::Size(1024, 768)}) {
+    director()->setFrameSize(size);
+    read({});
+    scene->getCommentLayer()->replaceToAllCommentLayer();
+    engine::EditBox* field = list()->getPostField();
+    ASSERT_NE(field, nullptr);
+    const engine::Label* hint = nullptr;
+    std::function<void(engine::Node*)> find = [&](engine::Node* node) {
+      for (engine::Node* child : node->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label != nullptr && label->getString() == field->getPlaceHolder()) hint = label;
+        find(child);
+      }
+    };
+    find(field);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_LT(hint->getPositionX() + hint->getContentSize().width, field->getContentSize().width) << size.width;
+  }
 }
 
 TEST_F(AllCommentLayerTest, ALongListOpensOnItsNewestComments) {

@@ -66,5 +66,25 @@ TEST_F(AllCommentSettingLayerTest, OnlyTheMiddleBandFlipsAndOnlyOnceTheKnobHasSt
   EXPECT_TRUE(screen->isUniversal());
 }
 
+// On a 4:3 screen the footer, scaled by the height, is wider than the screen
+// and centred on it: its band is the middle of the picture, wherever the
+// picture starts, so the knob can be tapped back and forth on either side.
+TEST_F(AllCommentSettingLayerTest, OnAFourToThreeScreenTheKnobFlipsBothWays) {
+  director()->setFrameSize(engine::Size(1024, 768));
+  AllCommentSettingLayer* footer = open();
+  ASSERT_TRUE(footer->isUniversal());
+  for (bool universal : {false, true, false}) {
+    tap(footer->getKnob()->getPosition());
+    EXPECT_EQ(footer->isUniversal(), universal);
+    stepSeconds(AllCommentSettingLayer::kKnobSeconds);
+    ASSERT_TRUE(footer->isReady());
+  }
+  // The picture runs from -169.6 to 1193.6: its middle band is 239.36 to 784.64.
+  for (const float x : {230.f, 795.f}) {
+    tap(Vec2(x, 40));
+    EXPECT_FALSE(footer->isUniversal()) << x;
+  }
+}
+
 }  // namespace
 }  // namespace ebrin

@@ -83,6 +83,46 @@ TEST_F(LogSceneTest, ASpeakersColourAndTheReadersNameReachTheRows) {
   EXPECT_EQ(sight[3].second->getDimensions().width, 1136 - 0.08f * 1136 - 10);
 }
 
+// A row is 128 high at 1136 x 640: a speaker (30) and two lines of English
+// (35) fit it; three lines under a speaker, or two of Japanese, whose lines
+// stand taller, do not, and their row grows rather than cut the last one.
+TEST_F(LogSceneTest, ARowGrowsToTheLinesItsTextNeeds) {
+  const std::string japanese = "「……でも今年は、無理かもしれない。天音のおじいちゃんが手をけがしちゃって、十二番目の灯籠が仕上がってないの。」";
+  const std::string three = "“It will be finished. I'm making it. Every lantern of the twelve, the last one too, "
+                            "by the night of the festival, whatever my grandfather's hand says about it.”";
+  const engine::Color3B red(0xe0, 0x66, 0x3a);
+  LogScene* backlog = LogScene::create();
+  backlog->setHistory({{red, "Kaede", "“Heeey! Aoi! Over here!”"}, {red, "楓", japanese}, {red, "Mio", three},
+                       {red, "", three}});
+  novel->freeze(true);
+  novel->addChild(backlog, 100);
+  stepFrames(1);
+  backlog->getTableView()->setContentOffset(Vec2(0, 0), false);
+  engine::TableView* table = backlog->getTableView();
+  ASSERT_EQ(table->getNumberOfCells(), 4u);
+  float above = -1;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const engine::Size row = backlog->cellSize(table, i);
+    engine::TableViewCell* cell = table->cellAtIndex(i);
+    ASSERT_NE(cell, nullptr) << i;
+    auto* speaker = dynamic_cast<engine::Label*>(cell->getChildren().at(0));
+    auto* text = dynamic_cast<engine::Label*>(cell->getChildren().at(1));
+    const engine::TextLayout& layout = text->getLayout();
+    // Every line of the text lies inside its box, and the box under the speaker.
+    EXPECT_LE(layout.lines.size() * layout.lineHeight, text->getContentSize().height + 1) << i;
+    EXPECT_LE(text->getContentSize().height + speaker->getContentSize().height, row.height + 0.01f) << i;
+    EXPECT_GE(row.height, 128) << i;
+    // Rows follow each other without overlapping, top down.
+    if (above >= 0) {
+      EXPECT_FLOAT_EQ(cell->getPositionY() + row.height, above) << i;
+    }
+    above = cell->getPositionY();
+  }
+  EXPECT_EQ(backlog->cellSize(table, 0).height, 128);
+  EXPECT_GT(backlog->cellSize(table, 1).height, 128);
+  EXPECT_GT(backlog->cellSize(table, 2).height, 128);
+}
+
 TEST_F(LogSceneTest, WithNothingReadTheListIsEmptyAndClosingResumesReading) {
   LogScene* backlog = LogScene::create();
   novel->freeze(true);

@@ -1,5 +1,7 @@
 #include "scene/Comment/AllCommentLayer.h"
 
+#include <algorithm>
+
 #include "common/Exception.h"
 #include "common/Format.h"
 #include "common/StringUtil.h"
@@ -192,8 +194,9 @@ void AllCommentLayer::fillInputCell(engine::TableViewCell* cell) {
 
   field->setAnchorPoint(engine::Vec2(0, 0.5f));
   field->setFontColor(engine::Color3B::black());
-  // The size the comments above it are listed in, so 60 characters fit.
-  field->setFontSize(30 * s);
+  // The size the comments above it are listed in, so 60 characters fit;
+  // on a screen narrower than 16:9 the bar narrows, and the text with it.
+  field->setFontSize(30 * std::min(s, visible.width / 1136));
   field->setDelegate(this);
   field->setReturnType(engine::EditBox::ReturnType::Done);
   field->setMaxLength(kMaxCharacters);

@@ -56,8 +56,11 @@ bool AllCommentSettingLayer::onTouchBegan(engine::Touch* touch, engine::Event*) 
   if (!ready_) {
     return true;
   }
+  // The band is a part of the picture: where the picture is wider than the
+  // screen (4:3), it starts left of the screen's edge.
   const float width = footer.width * scale_;
-  if (at.x > 0.3f * width && at.x < 0.7f * width && at.y < height) {
+  const float left = footer_->getPositionX() - width / 2;
+  if (at.x > left + 0.3f * width && at.x < left + 0.7f * width && at.y < height) {
     universal_ = !universal_;
     knob_->runAction(engine::Sequence::create({engine::MoveTo::create(kKnobSeconds, knobPosition(universal_)),
                                                engine::CallFunc::create([this] { endAnimation(); })}));

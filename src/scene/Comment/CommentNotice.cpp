@@ -1,5 +1,7 @@
 #include "scene/Comment/CommentNotice.h"
 
+#include <algorithm>
+
 #include "common/ObjPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -45,7 +47,9 @@ bool CommentNotice::init(const std::string& description, bool question, Handler 
     return false;
   }
   description_ = description;
-  scale_ = visible.height / 640;
+  // The notice picture is as wide as the design screen: on a screen narrower
+  // than 16:9, scaled by the height it would run off both sides.
+  scale_ = std::min(visible.height / 640, visible.width / 1136);
   Babel* babel = Babel::getInstance();
   const engine::Vec2 centre(visible.width / 2, 5 * visible.height / 6);
   float descriptionHeight = 0;

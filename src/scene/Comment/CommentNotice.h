@@ -18,7 +18,8 @@ namespace ebrin {
 // so nothing below it reacts. A button closes the notice (removes it from
 // its parent), then calls its handler.
 //
-// Laid out for the visible size Vw x Vh and s = Vh / 640: both pictures
+// Laid out for the visible size Vw x Vh and s = Vh / 640 (Vw / 1136 where
+// that is smaller, on screens narrower than 16:9): both pictures
 // centred at (Vw / 2, 5 Vh / 6), the buttons centred below them, each with
 // its caption picture drawn over it.
 class CommentNotice : public engine::LayerColor {

@@ -1,5 +1,7 @@
 #include "scene/LogScene/LogScene.h"
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "scene/NovelScene/NovelScene.h"
@@ -51,6 +53,18 @@ void LogScene::onEnter() {
 
 void LogScene::setHistory(const std::vector<History>& lines) {
   history = lines;
+  // A row has the settings screen's height, or more where its speaker and
+  // text need it (three lines of text, or two of Japanese, under a speaker):
+  // in a row of that height the text box would cut the last line through.
+  // A grown row keeps a gap below its text, as the others have, before the next speaker.
+  const float height = SettingTableViewCell::cellSize().height;
+  const float gap = 10 * height / 128;
+  rowHeights.clear();
+  for (const History& line : history) {
+    const Row row = makeRow(line, 0);
+    const float needed = row.speaker->getContentSize().height + row.text->getContentSize().height;
+    rowHeights.push_back(needed > height ? needed + gap : height);
+  }
   tableView->reloadData();
 }
 
@@ -68,28 +82,33 @@ bool LogScene::dismiss() {
 
 std::size_t LogScene::numberOfCells(engine::TableView*) { return history.size(); }
 
-engine::Size LogScene::cellSize(engine::TableView*, std::size_t) { return SettingTableViewCell::cellSize(); }
+engine::Size LogScene::cellSize(engine::TableView*, std::size_t index) {
+  return engine::Size(SettingTableViewCell::cellSize().width, rowHeights.at(index));
+}
 
-engine::TableViewCell* LogScene::cellAtIndex(engine::TableView* table, std::size_t index) {
+LogScene::Row LogScene::makeRow(const History& line, float height) {
   const float width = engine::Director::getInstance()->getWinSize().width;
   const float s = width / 1136;
-  const float height = SettingTableViewCell::cellSize().height;
-  const History& line = history.at(index);
+  Row row;
+  row.speaker = engine::Label::createWithSystemFont(line.speaker, "Helvetica", 30 * s);
+  row.speaker->setColor(line.color);
+  row.speaker->setAnchorPoint(engine::Vec2(0, 1));
+  row.speaker->setPosition(engine::Vec2(0.08f * width, height));
+  // A height of 0 lets the box grow to the text.
+  const float below = height > 0 ? height - row.speaker->getContentSize().height : 0;
+  row.text = engine::Label::createWithSystemFont(line.text, "Helvetica", 35 * s,
+                                                 engine::Size(width - 0.08f * width - 10, below),
+                                                 engine::TextHAlignment::Left);
+  row.text->setAnchorPoint(engine::Vec2(0, 0));
+  row.text->setPosition(engine::Vec2(0.08f * width, 0));
+  return row;
+}
+
+engine::TableViewCell* LogScene::cellAtIndex(engine::TableView* table, std::size_t index) {
+  const Row row = makeRow(history.at(index), rowHeights.at(index));
   SettingTableViewCell* cell = emptyCell(table);
-
-  engine::Label* speaker = engine::Label::createWithSystemFont(line.speaker, "Helvetica", 30 * s);
-  speaker->setColor(line.color);
-  speaker->setAnchorPoint(engine::Vec2(0, 1));
-  speaker->setPosition(engine::Vec2(0.08f * width, height));
-
-  const engine::Size box(width - 0.08f * width - 10, height - speaker->getContentSize().height);
-  engine::Label* text = engine::Label::createWithSystemFont(line.text, "Helvetica", 35 * s, box,
-                                                            engine::TextHAlignment::Left);
-  text->setAnchorPoint(engine::Vec2(0, 0));
-  text->setPosition(engine::Vec2(0.08f * width, 0));
-
-  cell->addChild(speaker);
-  cell->addChild(text);
+  cell->addChild(row.speaker);
+  cell->addChild(row.text);
   return cell;
 }
 

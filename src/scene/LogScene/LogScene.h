@@ -7,6 +7,10 @@
 #include "engine/ui/TableView.h"
 #include "view/Dismissable.h"
 
+namespace engine {
+class Label;
+}
+
 namespace ebrin {
 
 // The backlog: the last lines the reading scene showed (at most 10, oldest
@@ -14,7 +18,8 @@ namespace ebrin {
 // close button. The reading scene freezes itself, creates the screen, hands
 // it a copy of its history and adds it at z-order 100; closing unfreezes the
 // scene and removes the screen. It opens scrolled to the end, where the
-// newest line is. While open it swallows the touches that reach it.
+// newest line is. A row is as high as a row of the settings screen, or as
+// its line needs. While open it swallows the touches that reach it.
 //
 // Main thread only. The reading scene owns the screen as its child; the
 // screen owns its copy of the history and its table view (a child).
@@ -58,7 +63,16 @@ class LogScene : public engine::LayerColor,
   const char* getKind() const override { return "LogScene"; }
 
  private:
+  // The two labels of a line's row, laid out for a row `height` high (0: as
+  // high as the text needs); autoreleased until a cell takes them.
+  struct Row {
+    engine::Label* speaker = nullptr;
+    engine::Label* text = nullptr;
+  };
+  static Row makeRow(const History& line, float height);
+
   std::vector<History> history;
+  std::vector<float> rowHeights;  // one per line of `history`
   engine::TableView* tableView = nullptr;  // child
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/Director.h"
 #include "engine/net/HttpClient.h"
 #include "engine/testing/EngineTest.h"
 #include "support/Gzip.h"
@@ -184,6 +185,29 @@ TEST_F(HttpClientTest, TheHandlerRunsInTheFrameLoopNeverInsideSend) {
   EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 1u);
   ASSERT_TRUE(stepUntil([&] { return out.has_value(); }));
   EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, WaitingForTransfersLetsNoFrameRunAndLeavesTheHandlersToTheNextOne) {
+  std::optional<Outcome> quick;
+  std::optional<Outcome> held;
+  HttpClient* client = HttpClient::getInstance();
+  client->send(request(url("/hello"), HttpRequest::Type::Get, &quick));
+  client->send(request(url("/silent"), HttpRequest::Type::Get, &held));
+  ASSERT_TRUE(waitForSilentArrival());
+  EXPECT_FALSE(client->waitForTransfers(0.05)) << "one answer is still held back";
+
+  releaseSilent();
+  const uint64_t frames = Director::getInstance()->getTotalFrames();
+  ASSERT_TRUE(client->waitForTransfers(10));
+  EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames);
+  EXPECT_FALSE(quick);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(client->getPendingCount(), 2u);
+
+  stepFrames(1);
+  ASSERT_TRUE(quick && held);
+  EXPECT_EQ(held->body, "too late");
+  EXPECT_TRUE(client->waitForTransfers(0)) << "nothing left in flight";
 }
 
 TEST_F(HttpClientTest, FailuresAreReportedAsFailures) {
