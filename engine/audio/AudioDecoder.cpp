@@ -1,98 +1,49 @@
 #include "engine/audio/AudioDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include <dlfcn.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <mutex>
+#include "engine/audio/DecoderModule.h"
 
 namespace engine {
 namespace {
 
-std::string avError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
+constexpr const char* kModuleName = "libebrin_ffmpeg.so";
 
-AVSampleFormat toAv(PcmFormat::Sample sample) {
-  switch (sample) {
-    case PcmFormat::Sample::U8:
-      return AV_SAMPLE_FMT_U8;
-    case PcmFormat::Sample::S16:
-      return AV_SAMPLE_FMT_S16;
-    case PcmFormat::Sample::S32:
-      return AV_SAMPLE_FMT_S32;
-    case PcmFormat::Sample::F32:
-      return AV_SAMPLE_FMT_FLT;
-  }
-  return AV_SAMPLE_FMT_S16;
-}
+struct Module {
+  const DecoderModule* table = nullptr;
+  std::string error;
+};
 
-// FFmpeg writes its own diagnostics to stderr; we report failures ourselves.
-void quietFfmpegOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+// Loaded once, by the first thread that asks; the module stays for the process.
+const Module& module() {
+  static const Module loaded = [] {
+    Module m;
+    // The module built beside this program, else one on the library path
+    // (an installed program, an Android package).
+    void* handle = nullptr;
+#ifdef EBRIN_FFMPEG_MODULE
+    handle = dlopen(EBRIN_FFMPEG_MODULE, RTLD_NOW | RTLD_LOCAL);
+#endif
+    if (!handle) handle = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      m.error = std::string("cannot load the FFmpeg decoder ") + kModuleName + ": " + (why ? why : "not found");
+      return m;
+    }
+    auto entry = reinterpret_cast<const DecoderModule* (*)()>(dlsym(handle, "ebrinDecoderModule"));
+    m.table = entry ? entry() : nullptr;
+    if (!m.table) m.error = std::string(kModuleName) + " is not the FFmpeg decoder of this program";
+    return m;
+  }();
+  return loaded;
 }
-
-struct FormatCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct SwrFreer {
-  void operator()(SwrContext* c) const { swr_free(&c); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 
 }  // namespace
 
 struct AudioDecoder::Impl {
-  std::unique_ptr<AVFormatContext, FormatCloser> container;
-  std::unique_ptr<AVCodecContext, CodecFreer> codec;
-  std::unique_ptr<SwrContext, SwrFreer> resampler;
-  int stream = -1;
-  std::vector<std::uint8_t> out;  // reused conversion buffer
-  // Encoders pad the last frame (AAC by up to a frame); containers that know
-  // the exact length let us cut the padding off, so loops meet seamlessly.
-  std::size_t limitBytes = SIZE_MAX;
-  std::size_t deliveredBytes = 0;
-
-  // Converts `frames` input frames (nullptr input flushes) and hands the result on.
-  bool convert(const std::uint8_t** input, int frames, const PcmFormat& format, const Sink& sink,
-               std::string& error) {
-    const int capacity = swr_get_out_samples(resampler.get(), frames);
-    if (capacity < 0) {
-      error = avError(capacity);
-      return false;
-    }
-    if (capacity == 0) return true;
-    out.resize(static_cast<std::size_t>(capacity) * format.bytesPerFrame());
-    std::uint8_t* target = out.data();
-    const int produced = swr_convert(resampler.get(), &target, capacity, input, frames);
-    if (produced < 0) {
-      error = avError(produced);
-      return false;
-    }
-    std::size_t bytes = static_cast<std::size_t>(produced) * format.bytesPerFrame();
-    bytes = std::min(bytes, limitBytes - deliveredBytes);
-    if (bytes == 0) return true;
-    deliveredBytes += bytes;
-    return sink(out.data(), bytes);
-  }
+  const DecoderModule* table;
+  void* decoder;
+  ~Impl() { table->close(decoder); }
 };
 
 AudioDecoder::AudioDecoder(std::unique_ptr<Impl> impl, const PcmFormat& format)
@@ -100,138 +51,30 @@ AudioDecoder::AudioDecoder(std::unique_ptr<Impl> impl, const PcmFormat& format)
 
 AudioDecoder::~AudioDecoder() = default;
 
+bool AudioDecoder::loadModule(std::string* error) {
+  const Module& m = module();
+  if (!m.table && error) *error = m.error;
+  return m.table != nullptr;
+}
+
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, const PcmFormat& format,
                                                  std::string& error) {
-  quietFfmpegOnce();
-  auto impl = std::make_unique<Impl>();
-
-  AVFormatContext* rawContainer = nullptr;
-  int rc = avformat_open_input(&rawContainer, path.c_str(), nullptr, nullptr);
-  if (rc < 0) {
-    error = avError(rc);
+  const Module& m = module();
+  if (!m.table) {
+    error = m.error;
     return nullptr;
   }
-  impl->container.reset(rawContainer);
-  if ((rc = avformat_find_stream_info(rawContainer, nullptr)) < 0) {
-    error = avError(rc);
-    return nullptr;
-  }
-
-  const AVCodec* decoder = nullptr;
-  impl->stream = av_find_best_stream(rawContainer, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-  if (impl->stream < 0 || decoder == nullptr) {
-    error = impl->stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio stream" : "no audio stream";
-    return nullptr;
-  }
-
-  impl->codec.reset(avcodec_alloc_context3(decoder));
-  if (!impl->codec) {
-    error = "out of memory";
-    return nullptr;
-  }
-  AVCodecContext* codec = impl->codec.get();
-  if ((rc = avcodec_parameters_to_context(codec, rawContainer->streams[impl->stream]->codecpar)) < 0 ||
-      (rc = avcodec_open2(codec, decoder, nullptr)) < 0) {
-    error = avError(rc);
-    return nullptr;
-  }
-  if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) {
-    error = "audio stream without sample rate or channels";
-    return nullptr;
-  }
-
-  AVChannelLayout inLayout;
-  if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&inLayout, codec->ch_layout.nb_channels);
-  } else {
-    av_channel_layout_copy(&inLayout, &codec->ch_layout);
-  }
-  AVChannelLayout outLayout;
-  av_channel_layout_default(&outLayout, format.channels);
-  SwrContext* rawResampler = nullptr;
-  rc = swr_alloc_set_opts2(&rawResampler, &outLayout, toAv(format.sample), format.sampleRate, &inLayout,
-                           codec->sample_fmt, codec->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&inLayout);
-  av_channel_layout_uninit(&outLayout);
-  impl->resampler.reset(rawResampler);
-  if (rc < 0 || (rc = swr_init(rawResampler)) < 0) {
-    error = avError(rc);
-    return nullptr;
-  }
-  const AVStream* audio = rawContainer->streams[impl->stream];
-  if (rawContainer->duration_estimation_method == AVFMT_DURATION_FROM_STREAM && audio->duration > 0) {
-    impl->limitBytes =
-        format.bytesForSeconds(static_cast<double>(audio->duration) * av_q2d(audio->time_base));
-  }
-  return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(impl), format));
+  void* decoder = m.table->open(path, format, error);
+  if (!decoder) return nullptr;
+  return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::unique_ptr<Impl>(new Impl{m.table, decoder}), format));
 }
 
-double AudioDecoder::durationSeconds() const {
-  const AVFormatContext* c = impl_->container.get();
-  const AVStream* s = c->streams[impl_->stream];
-  if (s->duration > 0) return static_cast<double>(s->duration) * av_q2d(s->time_base);
-  if (c->duration > 0) return static_cast<double>(c->duration) / AV_TIME_BASE;
-  return 0;
-}
+bool AudioDecoder::decode(const Sink& sink, std::string& error) { return impl_->table->decode(impl_->decoder, sink, error); }
 
-bool AudioDecoder::decode(const Sink& sink, std::string& error) {
-  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-  if (!packet || !frame) {
-    error = "out of memory";
-    return false;
-  }
-  AVCodecContext* codec = impl_->codec.get();
+double AudioDecoder::durationSeconds() const { return impl_->table->durationSeconds(impl_->decoder); }
 
-  // Drains every frame the decoder has ready; false when the sink stopped or on error.
-  bool stopped = false;
-  auto drain = [&]() -> bool {
-    for (;;) {
-      const int rc = avcodec_receive_frame(codec, frame.get());
-      if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-      if (rc < 0) {
-        error = avError(rc);
-        return false;
-      }
-      const bool ok = impl_->convert(const_cast<const std::uint8_t**>(frame->extended_data),
-                                     frame->nb_samples, format_, sink, error);
-      av_frame_unref(frame.get());
-      if (!ok) {
-        stopped = error.empty();
-        return false;
-      }
-    }
-  };
-
-  for (;;) {
-    int rc = av_read_frame(impl_->container.get(), packet.get());
-    if (rc == AVERROR_EOF) break;
-    if (rc < 0) {
-      error = avError(rc);
-      return false;
-    }
-    if (packet->stream_index != impl_->stream) {
-      av_packet_unref(packet.get());
-      continue;
-    }
-    rc = avcodec_send_packet(codec, packet.get());
-    av_packet_unref(packet.get());
-    // A damaged packet is skipped, as players do; the rest of the track still plays.
-    if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
-      error = avError(rc);
-      return false;
-    }
-    if (!drain()) return stopped;
-  }
-  avcodec_send_packet(codec, nullptr);
-  if (!drain()) return stopped;
-  // What the resampler still holds (its filter delay).
-  if (!impl_->convert(nullptr, 0, format_, sink, error)) return error.empty();
-  return true;
-}
-
-bool AudioDecoder::decodeFile(const std::string& path, const PcmFormat& format,
-                              std::vector<std::uint8_t>& pcm, std::string& error) {
+bool AudioDecoder::decodeFile(const std::string& path, const PcmFormat& format, std::vector<std::uint8_t>& pcm,
+                              std::string& error) {
   auto decoder = open(path, format, error);
   if (!decoder) return false;
   pcm.clear();

@@ -15,10 +15,18 @@ namespace engine {
 // reads) into interleaved PCM of a chosen format. Opening checks that the file
 // has a decodable audio stream, so a bad file fails before any thread is
 // started; decoding can then run on a worker.
+//
+// FFmpeg lives in a module of its own (libebrin_ffmpeg.so), loaded on the
+// first open or by loadModule: linked into the program, it and the libraries
+// it brings cost every start some 30 ms of binding before main.
 class AudioDecoder {
  public:
   // Receives the PCM in order, in whole frames; returning false stops decoding.
   using Sink = std::function<bool(const std::uint8_t* data, std::size_t bytes)>;
+
+  // Loads the FFmpeg module now, from any thread (a worker beside the first
+  // frames), so that the first open need not. False, and why, when it cannot.
+  static bool loadModule(std::string* error = nullptr);
 
   // Nullptr and a reason when the file cannot be read or holds no audio.
   static std::unique_ptr<AudioDecoder> open(const std::string& path, const PcmFormat& format,

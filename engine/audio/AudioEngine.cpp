@@ -20,6 +20,7 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 64;
 constexpr int kChunkFrames = 1024;  // about 23 ms at 44.1 kHz: low latency, no underruns
+constexpr int kSilentChunkFrames = 4096;
 
 std::unique_ptr<AudioEngine>& instance() {
   static std::unique_ptr<AudioEngine> engine;
@@ -108,6 +109,9 @@ void AudioEngine::startOpening(Scheduler& scheduler) {
   Opening* opening = opening_.get();
   opening->worker = std::thread([opening] {
     opening->opened = openDevice(opening->report);
+    // The music of the first scene is likely FFmpeg's to decode: its module
+    // loads here rather than when that music starts.
+    AudioDecoder::loadModule();
     // SDL keeps its error text per thread; a thread it did not make must free it.
     SDL_TLSCleanup();
     opening->done = true;
@@ -164,7 +168,11 @@ namespace {
 
 bool openMixer() {
   const PcmFormat format;  // 44.1 kHz stereo S16, exactly: no changes allowed at open
-  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, kChunkFrames, nullptr, 0) == 0;
+  // Nobody hears the dummy driver's latency: it takes the mix in larger
+  // steps and so wakes its thread a quarter as often.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const int chunk = driver && SDL_strcmp(driver, "dummy") == 0 ? kSilentChunkFrames : kChunkFrames;
+  return Mix_OpenAudioDevice(format.sampleRate, AUDIO_S16SYS, format.channels, chunk, nullptr, 0) == 0;
 }
 
 }  // namespace

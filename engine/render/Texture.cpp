@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -80,6 +82,26 @@ std::shared_ptr<Texture> Texture::create(SurfacePtr surface, std::string name) {
     return std::shared_ptr<Texture>(new Texture(std::move(surface), std::move(name)));
 }
 
+std::shared_ptr<Texture> Texture::createFromFile(SurfacePtr surface, const std::string& path) {
+    std::shared_ptr<Texture> texture = create(std::move(surface), path);
+    if (texture) texture->fromFile_ = true;
+    return texture;
+}
+
+SDL_Surface* Texture::surface() {
+    if (!surface_ && fromFile_) {
+        DecodedImage image = decodeImageFile(name_);
+        if (image) image.surface = toRendererFormat(std::move(image.surface));
+        if (!image || image.surface->w != width_ || image.surface->h != height_) {
+            logError("Texture::surface: cannot decode \"%s\" again: %s", name_.c_str(),
+                     image ? "its size changed" : image.error.c_str());
+            return nullptr;
+        }
+        surface_ = std::move(image.surface);
+    }
+    return surface_.get();
+}
+
 Texture::Texture(SurfacePtr surface, std::string name)
     : surface_(std::move(surface)), name_(std::move(name)),
       width_(surface_->w), height_(surface_->h), opaque_(allOpaque(surface_.get())) {}
@@ -94,11 +116,14 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) {
         sdl_ = nullptr;
     }
     if (!sdl_) {
-        sdl_ = SDL_CreateTextureFromSurface(renderer, surface_.get());
+        SDL_Surface* pixels = surface();
+        if (!pixels) return nullptr;
+        sdl_ = SDL_CreateTextureFromSurface(renderer, pixels);
         if (!sdl_) return nullptr;
         SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         owner_ = renderer;
         generation_ = gRendererGeneration;
+        if (fromFile_) surface_.reset();
     }
     return sdl_;
 }
@@ -106,7 +131,8 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) {
 const std::vector<SDL_Rect>& Texture::alphaMask(float threshold) {
     for (const auto& [t, rects] : masks_)
         if (t == threshold) return rects;
-    masks_.emplace_back(threshold, maskRects(surface_.get(), threshold));
+    SDL_Surface* pixels = surface();
+    masks_.emplace_back(threshold, pixels ? maskRects(pixels, threshold) : std::vector<SDL_Rect>{});
     return masks_.back().second;
 }
 

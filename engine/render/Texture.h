@@ -1,7 +1,10 @@
 #pragma once
 // A picture ready to draw: the decoded pixels plus, once drawn, the renderer's
 // copy of them. Shared by every sprite that shows it (std::shared_ptr); the
-// texture cache keeps one per file path.
+// texture cache keeps one per file path. A picture read from a file lets its
+// decoded pixels go once the renderer has its copy (a picture would otherwise
+// cost its memory twice) and decodes the file again when they are asked for.
+// Main thread.
 
 #include "engine/render/Image.h"
 
@@ -20,6 +23,8 @@ public:
     // Takes a decoded surface (any format; converted to kPixelFormat). Returns
     // nullptr when the surface is null or cannot be converted.
     static std::shared_ptr<Texture> create(SurfacePtr surface, std::string name = {});
+    // The same for a picture decoded from the file at `path`, which it may read again.
+    static std::shared_ptr<Texture> createFromFile(SurfacePtr surface, const std::string& path);
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -34,8 +39,13 @@ public:
     // without blending when it is not faded.
     bool opaque() const { return opaque_; }
 
-    // The decoded pixels (kPixelFormat). Kept for stencils and hit masks.
-    SDL_Surface* surface() const { return surface_.get(); }
+    // The decoded pixels (kPixelFormat), for stencils and masks; decoded from
+    // the file again when they were let go. nullptr when that fails.
+    SDL_Surface* surface();
+    // Whether the decoded pixels are held now (besides the renderer's copy).
+    bool holdsPixels() const { return surface_ != nullptr; }
+    // The pixels' size in memory, wherever they are held.
+    std::size_t bytes() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
 
     // The renderer's texture, created on first use with that renderer.
     SDL_Texture* sdlTexture(SDL_Renderer* renderer);
@@ -52,6 +62,7 @@ private:
 
     SurfacePtr surface_;
     std::string name_;
+    bool fromFile_ = false;
     int width_ = 0;
     int height_ = 0;
     bool opaque_ = false;

@@ -12,9 +12,7 @@ namespace {
 // Only the cache holds it: no sprite shows it.
 bool unused(const TexturePtr& texture) { return texture.use_count() == 1; }
 
-std::size_t pixelBytes(const Texture& texture) {
-    return static_cast<std::size_t>(texture.surface()->pitch) * static_cast<std::size_t>(texture.height());
-}
+std::size_t pixelBytes(const Texture& texture) { return texture.bytes(); }
 
 }  // namespace
 
@@ -34,7 +32,7 @@ TexturePtr TextureCache::addImage(const std::string& path) {
         logError("texture: cannot load \"%s\": %s", path.c_str(), image.error.c_str());
         return nullptr;
     }
-    TexturePtr texture = Texture::create(std::move(image.surface), path);
+    TexturePtr texture = Texture::createFromFile(std::move(image.surface), path);
     if (!texture) return nullptr;
     textures_.emplace(path, Entry{texture, ++uses_});
     // Memory grows only here; the new picture is held by `texture` and stays.

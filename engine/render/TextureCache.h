@@ -16,9 +16,12 @@ namespace engine {
 
 class TextureCache {
 public:
-    // Bytes of pixels kept for pictures that nothing shows (about twenty
-    // full-screen pictures).
-    static constexpr std::size_t kDefaultUnusedBudget = std::size_t{64} << 20;
+    // Bytes of pixels kept for pictures that nothing shows: about six
+    // full-screen pictures of the 1136 x 640 design, enough to come back to
+    // the last backgrounds and faces without decoding them again, and small
+    // beside the memory a phone leaves an app (the pictures on screen come
+    // on top of it).
+    static constexpr std::size_t kDefaultUnusedBudget = std::size_t{16} << 20;
 
     static TextureCache& getInstance();
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/SdlRenderer.h"
+#include "engine/testing/DrawnEngineTest.h"
 #include "engine/testing/EngineTest.h"
 
 #include <fstream>
@@ -34,6 +36,44 @@ TEST(Texture, WebpFromBytesKeepsColoursAndAlpha) {
     EXPECT_FALSE(texture->opaque());
     EXPECT_EQ(pixelAt(texture->surface(), 1, 1), 0xffff0000u);  // opaque red
     EXPECT_EQ(pixelAt(texture->surface(), 6, 2), 0x800000ffu);  // half-transparent blue
+}
+
+// Once the renderer holds a file's picture, the decoded copy goes (a picture
+// would cost its memory twice) and comes back from the file when asked for,
+// also for the next renderer. Pictures made in memory keep theirs.
+TEST(Texture, AFilePictureLetsItsPixelsGoOnceTheRendererHasThem) {
+    std::string error;
+    std::unique_ptr<SdlRenderer> device = testing::createHeadlessRenderer(&error);
+    ASSERT_TRUE(device) << error;
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    TexturePtr file = cache.addImage(kFixtures + "two_halves.webp");
+    const std::vector<char> bytes = readAll(kFixtures + "two_halves.webp");
+    TexturePtr memory = TextureCache::fromBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(file && memory);
+    ASSERT_TRUE(file->sdlTexture(device->sdl()));
+    ASSERT_TRUE(memory->sdlTexture(device->sdl()));
+    EXPECT_FALSE(file->holdsPixels());
+    EXPECT_TRUE(memory->holdsPixels());
+    EXPECT_EQ(file->bytes(), 8u * 4u * 4u);
+
+    ASSERT_TRUE(file->surface());
+    EXPECT_EQ(pixelAt(file->surface(), 6, 2), 0x800000ffu);
+    EXPECT_FALSE(file->alphaMask(0.6f).empty());
+
+    device.reset();
+    device = testing::createHeadlessRenderer(&error);
+    ASSERT_TRUE(device) << error;
+    SurfacePtr frame = device->captureFrame([&] {
+        QuadPoint q[4];
+        SdlRenderer::corners(AffineTransform::identity(), Size(8, 4), q);
+        device->drawTexture(*file, q, SDL_FRect{0, 0, 8, 4}, SDL_Color{255, 255, 255, 255});
+    });
+    ASSERT_TRUE(frame);
+    // The opaque red half, at the top left of the picture drawn at the bottom left of the frame.
+    EXPECT_EQ(pixelAt(frame.get(), 1, frame->h - 3) & 0xffffffu, 0xff0000u);
+    EXPECT_FALSE(file->holdsPixels());
+    cache.removeAllTextures();
 }
 
 TEST(Texture, UndecodableBytesGiveNoTexture) {
