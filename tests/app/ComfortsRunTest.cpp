@@ -6,12 +6,15 @@
 // English and Japanese. Screenshots and dumps stay in
 // <build>/screenshots/comforts/ for a reader's eye.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -102,7 +105,7 @@ const KeyCase kKeyCases[] = {
      "Sprite tag=1 z=0 pos=(0, 0) scale=(1, 1) visible=1 opacity=255 box=(188, 322.5, 760, 92)", nullptr},
 };
 
-// Named in the test's output by its script.
+// Named in the test's output by its script and by its screen.
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyRun : public ::testing::TestWithParam<KeyCase>, protected testing::RunEbrin {};
@@ -129,6 +132,76 @@ TEST_P(KeyRun, DoesWhatTheReaderExpects) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyRun, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Kaede's first line, "Heeey! ●●! Over here!", on a 16:9 and a 4:3 screen in
+// English and Japanese: the whole frame on the screen, her name on its tab.
+struct Screen {
+    const char* lang;
+    int width, height;
+};
+
+class SpeakerRun : public ::testing::TestWithParam<Screen>, protected testing::RunEbrin {};
+
+TEST_P(SpeakerRun, ShowsTheWholeFrameWithTheNameOnItsTab) {
+    const Screen& screen = GetParam();
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    const std::string dir = kDir + "/speaker/" + screen.lang + "-" + size;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir + "/run.script") << "advance 3\nwait 2\nscreenshot speaker.png\ndump speaker.txt\nquit\n";
+    ASSERT_EQ(playFile(dir + "/run.script", {"--scene", "novel", "--lang", screen.lang, "--size", size}), 0);
+
+    // The frame's box, in frame points (y up), as the dump gives it.
+    const std::string dump = readFile(dir + "/speaker.txt");
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(dump, box,
+                                  std::regex("box=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\) "
+                                             "picture=\"[^\"]*common_ui/frame\\.webp\"")))
+        << dump;
+    const double x = std::stod(box[1]), y = std::stod(box[2]), w = std::stod(box[3]), h = std::stod(box[4]);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, screen.width + 0.01);
+    // The tab: pixels 16 to 384 across and 14 to 70 down of the 960 x 280 picture, inside its outline.
+    const double k = w / 960;
+    const double tabLeft = x + 19 * k, tabRight = x + 381 * k;
+    const double tabTop = screen.height - (y + h) + 17 * k, tabBottom = screen.height - (y + h) + 67 * k;
+
+    // Where the name's colour (#eb9d81) shows, near the tab, in the screenshot (y down).
+    SDL_Surface* shot = IMG_Load((dir + "/speaker.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_NE(pixels, nullptr);
+    int left = screen.width, right = -1, top = screen.height, bottom = -1;
+    for (int py = std::max(0, int(tabTop) - 30); py < std::min(screen.height, int(tabBottom) + 30); ++py) {
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + py * pixels->pitch;
+        for (int px = std::max(0, int(tabLeft) - 30); px < std::min(screen.width, int(tabRight) + 30); ++px) {
+            const Uint8* p = row + 4 * px;
+            if (std::abs(p[0] - 0xeb) + std::abs(p[1] - 0x9d) + std::abs(p[2] - 0x81) > 24) continue;
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    }
+    SDL_FreeSurface(pixels);
+    ASSERT_GE(right, 0) << "the name is not drawn near its tab";
+    EXPECT_GT(right - left, 8);
+    EXPECT_GE(left, tabLeft);
+    EXPECT_LE(right, tabRight);
+    EXPECT_GE(top, tabTop);
+    EXPECT_LE(bottom, tabBottom);
+}
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.lang << " " << s.width << "x" << s.height; }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SpeakerRun,
+                         ::testing::Values(Screen{"en", 1136, 640}, Screen{"en", 1024, 768}, Screen{"ja", 1136, 640},
+                                           Screen{"ja", 1024, 768}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::string(info.param.lang) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST(ComfortsRun, WhatWasReadSurvivesAKillAndSkippingStopsAtTheFirstUnreadLine) {
     const std::string dir = testing::prepareRun("comforts/skip", std::string(EBRIN_SOURCE_DIR) + "/tests/app/comforts",
