@@ -293,6 +293,7 @@ TEST(ComfortsRun, InfoLevelShowsNoAnswerBodiesNoBlankLinesAndOneLineForTheSoundL
         EXPECT_TRUE(std::regex_match(line, std::regex("\\[[IWE]\\] .+"))) << line;
         EXPECT_EQ(line.find("\"data\""), std::string::npos) << "an answer's body: " << line;
         EXPECT_EQ(line.find("comment fetching"), std::string::npos) << line;
+        EXPECT_EQ(line.find("unsupported URL"), std::string::npos) << "the start-up report's refusal: " << line;
         if (line.find("ALSA lib") != std::string::npos) {
             EXPECT_NE(line.find("the sound library printed"), std::string::npos) << line;
         }
