@@ -43,9 +43,13 @@ TEST(PictureHeader, EachFormatGivesItsSizeBeforeDecoding) {
         {"webp lossy", vp8(640, 360), Format::Webp, 640, 360},
         {"jpeg after other segments", jpeg(1024, 768), Format::Jpeg, 1024, 768},
         {"gif image larger than its screen", gif(10, 10, 600, 20), Format::Gif, 600, 20},
-        // The decoder passes over bytes that begin no block; the image after them counts.
-        {"gif image after garbage", gif(3, 2, 1, 1).substr(0, 19) + "\xff\xd8\x01" + gif(3, 2, 900, 40).substr(19),
-         Format::Gif, 900, 40},
+        // The decoder passes over bytes that begin no block, and may find an
+        // image after them: such a file gives no size.
+        {"gif with bytes that begin no block", gif(3, 2, 1, 1).substr(0, 19) + "\xff\xd8\x01" + gif(3, 2, 900, 40).substr(19),
+         Format::Gif, 0, 0},
+        {"gif whose data runs past its end", gif(3, 2, 1, 1).substr(0, 37) + std::string("\x05") + "ab", Format::Gif, 0,
+         0},
+        {"gif of two images", gif(3, 2, 5, 5).substr(0, 42 - 1) + gifImage(70, 80) + ";", Format::Gif, 70, 80},
         {"png cut before the size", png(1, 1).substr(0, 18), Format::Png, 0, 0},
         {"jpeg without a frame", std::string("\xff\xd8\xff\xd9", 4), Format::Jpeg, 0, 0},
         {"text", "hello, not a picture", Format::Unknown, 0, 0},
