@@ -43,6 +43,8 @@ const std::string kDir = std::string(EBRIN_SCREENSHOT_DIR) + "/comforts";
 // The sample novel's first lines.
 const char* const kLine1 = "The ferry's horn rolled across the bay";
 const char* const kLine2 = "White houses stacked up the hillside";
+const char* const kLine4 = "“Heeey! ?\?\?! Over here!”";
+const char* const kLine5 = "A girl with a chestnut ponytail";
 const char* const kLine6 = "“Kaede? Is that really you?”";
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -63,6 +65,7 @@ struct KeyCase {
     const char* line;        // the line shown at the end (its beginning)
     const char* inDump;      // a fragment the final dump holds, if any
     const char* notInDump;   // and one it does not
+    bool tapCompletesLine = false;  // the setting, on before the run
 };
 
 const KeyCase kKeyCases[] = {
@@ -74,6 +77,10 @@ const KeyCase kKeyCases[] = {
     // The line still enters: a click is remembered, a finger's tap is not (as on a phone).
     {"ClickDuringTheEntrance", "click 568 320\nwait 2", kLine2, nullptr, nullptr},
     {"TapDuringTheEntrance", "tap 568 320\nwait 2", kLine1, nullptr, nullptr},
+    {"ClickDuringKaedesEntrance", "advance 3\nclick 568 320", kLine5, nullptr, nullptr},
+    {"ClickDuringKaedesEntranceWithTheSetting", "advance 3\nclick 568 320\ndump completed.txt", kLine4, nullptr, nullptr,
+     true},
+    {"TapDuringKaedesEntranceWithTheSetting", "advance 3\ntap 568 320", kLine4, nullptr, nullptr, true},
     {"PageUp", "advance 2\nwait 2\nkey PageUp", kLine2, nullptr, nullptr},
     {"ShiftWheelUp", "advance 2\nwait 2\nwheel Shift+up", kLine2, nullptr, nullptr},
     {"WheelUp", "wait 2\nwheel up", nullptr, "LogScene tag=-1 z=100", nullptr},
@@ -92,6 +99,18 @@ const KeyCase kKeyCases[] = {
     {"CtrlHeld", "advance 4\nwait 2\nkey PageUp\nkey PageUp\nkey PageUp\nkey PageUp\nwait 1\nhold LeftCtrl\nwait 3\n"
                  "release LeftCtrl",
      kLine6, nullptr, nullptr},
+    {"TheMenusSkip", "advance 4\nwait 2\nkey PageUp\nkey PageUp\nkey PageUp\nkey PageUp\nwait 1\nkey Escape\nwait 1\n"
+                     "tap-node picture=ui/menu_item_menutext_skip.webp\nwait 3\n"
+                     "expect-log skip: stopped at a line not read before",
+     kLine6, nullptr, nullptr},
+    // Three lines back from the second chapter's third: past the first choice, to the line before it,
+    // with its stage, music and love; the other option then takes the other route.
+    {"GoingBackAcrossTheFirstChoice",
+     "advance 18\nchoose lead the way\nadvance 2\nwait 3\nkey PageUp\nkey PageUp\nwheel Shift+up\nwait 2\n"
+     "expect-log restored (1, 18): stage [bg_town:day kaede:\n"
+     "expect-log music [asset/sound/bgm/bgm_harbor.m4a] loves [Kaede=1]\n"
+     "dump back.txt\nadvance 1\nchoose catch up with Mio\nwait 2\nexpect-log Lua: setLove(\"Mio\", 1) is called",
+     "Soon I was standing under the faded blue awning", nullptr, nullptr},
     {"F11WithoutAWindow", "wait 2\nkey F11\nkey Alt+Return", kLine1, nullptr, nullptr},
     // The comment list's field has the focus: H, Space, Page Down, Page Up
     // and the wheel change nothing; Escape takes the focus away, then closes the list.
@@ -115,6 +134,13 @@ TEST_P(KeyRun, DoesWhatTheReaderExpects) {
     const std::string dir = kDir + "/keys/" + c.name;
     fs::remove_all(dir);
     fs::create_directories(dir);
+    if (c.tapCompletesLine) {
+        engine::SettingsStore* store = engine::SettingsStore::getInstance();
+        ASSERT_TRUE(store->open(dataDir() + "/settings.db"));
+        store->setBoolForKey("kTapCompletesLineKey", true);
+        store->flush();
+        engine::SettingsStore::destroyInstance();
+    }
     const std::string script = dir + "/run.script";
     std::ofstream(script) << c.script << "\nwait 1\ndump end.txt\nscreenshot end.png\nquit\n";
     ASSERT_EQ(playFile(script, {"--scene", "novel"}), 0) << c.script;
@@ -267,6 +293,7 @@ TEST(ComfortsRun, InfoLevelShowsNoAnswerBodiesNoBlankLinesAndOneLineForTheSoundL
         EXPECT_TRUE(std::regex_match(line, std::regex("\\[[IWE]\\] .+"))) << line;
         EXPECT_EQ(line.find("\"data\""), std::string::npos) << "an answer's body: " << line;
         EXPECT_EQ(line.find("comment fetching"), std::string::npos) << line;
+        EXPECT_EQ(line.find("unsupported URL"), std::string::npos) << "the start-up report's refusal: " << line;
         if (line.find("ALSA lib") != std::string::npos) {
             EXPECT_NE(line.find("the sound library printed"), std::string::npos) << line;
         }
