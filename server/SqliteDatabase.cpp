@@ -84,8 +84,9 @@ private:
         const int code = sqlite3_errcode(db_) & 0xff;
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_FULL ||
-            code == SQLITE_IOERR || code == SQLITE_CANTOPEN) {
+        // Out of memory counts as the file's: a broken one claiming a huge record does that.
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL || code == SQLITE_IOERR ||
+            code == SQLITE_CANTOPEN) {
             throw DatabaseError("database: " + message + " (" + what + ")");
         }
         return message;

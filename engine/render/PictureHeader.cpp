@@ -105,28 +105,36 @@ PictureHeader bmp(Reader& in) {
     return sized(format, std::llabs(width), std::llabs(height));
 }
 
-// The larger of the logical screen and the first image: the decoder
-// allocates the image, and its frames may be laid over the screen.
+// The largest of the logical screen and every image in the file. The
+// decoder passes over bytes that begin no block, so does this: an image
+// after any amount of garbage still counts.
 PictureHeader gif(Reader& in) {
     const auto format = PictureHeader::Format::Gif;
     std::int64_t width = in.le(6, 2);
     std::int64_t height = in.le(8, 2);
     const int flags = in.byte(10);
     if (flags < 0) return sized(format, 0, 0);
-    std::int64_t at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
-    for (;;) {
-        const int block = in.byte(at);
-        if (block == 0x2c) {  // an image
-            const std::int64_t w = in.le(at + 5, 2);
-            const std::int64_t h = in.le(at + 7, 2);
-            if (in.byte(at + 9) < 0) return sized(format, 0, 0);
-            return sized(format, std::max(width, w), std::max(height, h));
-        }
-        if (block != 0x21) return sized(format, width, height);  // the end, or no image at all
-        at += 2;                                                  // the extension's label
+    const auto colourTable = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    // The sub-blocks of data from `at`, up to their empty terminator; where they end.
+    const auto skipSubBlocks = [&in](std::int64_t at) {
         for (int size = in.byte(at); size > 0; size = in.byte(at)) at += 1 + size;
-        if (in.byte(at) < 0) return sized(format, 0, 0);
-        at += 1;
+        return in.byte(at) < 0 ? std::int64_t{-1} : at + 1;
+    };
+    for (std::int64_t at = 13 + colourTable(flags);;) {
+        const int block = in.byte(at);
+        if (block < 0 || block == 0x3b) return sized(format, width, height);  // the end
+        if (block == 0x21) {  // an extension: its label, then its data
+            at = skipSubBlocks(at + 2);
+        } else if (block == 0x2c) {  // an image: where it lies, its size, its own colours, its data
+            const int imageFlags = in.byte(at + 9);
+            if (imageFlags < 0) return sized(format, 0, 0);
+            width = std::max<std::int64_t>(width, in.le(at + 5, 2));
+            height = std::max<std::int64_t>(height, in.le(at + 7, 2));
+            at = skipSubBlocks(at + 10 + colourTable(imageFlags) + 1);
+        } else {
+            at += 1;
+        }
+        if (at < 0) return sized(format, width, height);  // cut short after what it said
     }
 }
 

@@ -69,12 +69,13 @@ struct ResetOnExit {
 constexpr const char* kCheckKey = " write check";
 
 // Whether a failure is the file's own (a broken or foreign file) rather than
-// the moment's (another process holds the lock, memory ran out).
+// the moment's (another process holds the lock, the disk is full). SQLite
+// also runs out of memory on a broken file that claims a huge record: a
+// store of settings is small, so that is taken for the file's doing.
 bool isTheFiles(int code) {
     switch (code) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
         case SQLITE_INTERRUPT:
         case SQLITE_CANTOPEN:
         case SQLITE_FULL:

@@ -24,16 +24,10 @@ void placesIn(const tinyxml2::XMLElement* element, std::vector<std::pair<int, in
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ebrin::fuzz::Engine::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ebrin;
     const fuzz::Engine& engine = fuzz::Engine::get();
-    engine.writePackageFile("common/xml/collection.xml", fuzz::text(data, size));
-    engine.restartCore();
+    engine.startWithDocument("common/xml/collection.xml", data, size);
 
     TimeLine* timeline = TimeLine::getInstance();
     const std::vector<TimelineItem> points = timeline->getPoints();

@@ -29,16 +29,10 @@ std::vector<std::string> namesIn(const tinyxml2::XMLElement* group, const char* 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ebrin::fuzz::Engine::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ebrin;
     const fuzz::Engine& engine = fuzz::Engine::get();
-    engine.writePackageFile("common/xml/definition.xml", fuzz::text(data, size));
-    engine.restartCore();
+    engine.startWithDocument("common/xml/definition.xml", data, size);
 
     tinyxml2::XMLDocument document;
     document.Parse(reinterpret_cast<const char*>(data), size);

@@ -55,15 +55,9 @@ void walk(ScriptDataManager* script) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ebrin::fuzz::Engine::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ebrin::fuzz::Engine& engine = ebrin::fuzz::Engine::get();
-    engine.writePackageFile("common/xml/scenario.xml", ebrin::fuzz::text(data, size));
-    engine.restartCore();
+    engine.startWithDocument("common/xml/scenario.xml", data, size);
     ScriptDataManager* script = ScriptDataManager::getInstance();
     walk(script);
     // Every scenario from its start, as a jump or a restored place would begin it.

@@ -9,23 +9,12 @@
 #include "common/Url.h"
 #include "support/FuzzTarget.h"
 
-namespace {
-
-std::string piece(std::string& rest) {
-    const std::size_t zero = rest.find('\0');
-    std::string head = rest.substr(0, zero);
-    rest = zero == std::string::npos ? std::string() : rest.substr(zero + 1);
-    return head;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ebrin;
     std::string rest = fuzz::text(data, size);
     const std::string whole = rest;
-    const std::string s = piece(rest);
-    const std::string other = piece(rest);
+    const std::string s = fuzz::cutAtZero(rest);
+    const std::string other = fuzz::cutAtZero(rest);
     const std::string& delimiter = rest;
 
     url::isHttpUrl(whole);

@@ -19,6 +19,15 @@ inline std::string text(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// The text of `rest` up to its first NUL byte, which `rest` then starts after
+// (it becomes empty when there is none): an input cut into several texts.
+inline std::string cutAtZero(std::string& rest) {
+    const std::size_t zero = rest.find('\0');
+    std::string head = rest.substr(0, zero);
+    rest = zero == std::string::npos ? std::string() : rest.substr(zero + 1);
+    return head;
+}
+
 // The engine of the reader for the targets that need one, made on first use
 // and kept for the process: a Director on the virtual clock with a 1136x640
 // frame, no sound device, the tests' private fonts, the log silenced (set
@@ -35,6 +44,11 @@ public:
 
     // Writes `content` to `path` in the target's package ("common/xml/…").
     void writePackageFile(const std::string& path, const std::string& content) const;
+    // The input as the package document at `path`, read by a core started afresh.
+    void startWithDocument(const std::string& path, const std::uint8_t* data, std::size_t size) const {
+        writePackageFile(path, text(data, size));
+        restartCore();
+    }
     // Runs `frames` frames: scheduled callbacks, actions, finished requests.
     void tick(int frames = 1) const;
     // Puts the core's singletons back to their first state, as a new start does.

@@ -23,10 +23,13 @@ Ashigaru<T>& carrierOf(engine::HttpResponse* response) {
   return *request;
 }
 
-// The address without its query, which may carry the reader's secret.
+// The address without its query, which may carry the reader's secret. A
+// target that is no address (the start-up report's) was refused on purpose:
+// that is a developer's news, not the reader's.
 void logTransferFailure(const engine::HttpRequest& request, const std::string& error) {
   const std::string& url = request.getUrl();
-  engine::logWarning("Busho: %s failed: %s", url.substr(0, url.find('?')).c_str(), error.c_str());
+  engine::logAt(url::isHttpUrl(url) ? engine::LogLevel::Warning : engine::LogLevel::Debug, "Busho: %s failed: %s",
+                url.substr(0, url.find('?')).c_str(), error.c_str());
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 // English and Japanese. Screenshots and dumps stay in
 // <build>/screenshots/comforts/ for a reader's eye.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -40,6 +43,8 @@ const std::string kDir = std::string(EBRIN_SCREENSHOT_DIR) + "/comforts";
 // The sample novel's first lines.
 const char* const kLine1 = "The ferry's horn rolled across the bay";
 const char* const kLine2 = "White houses stacked up the hillside";
+const char* const kLine4 = "“Heeey! ?\?\?! Over here!”";
+const char* const kLine5 = "A girl with a chestnut ponytail";
 const char* const kLine6 = "“Kaede? Is that really you?”";
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -60,6 +65,7 @@ struct KeyCase {
     const char* line;        // the line shown at the end (its beginning)
     const char* inDump;      // a fragment the final dump holds, if any
     const char* notInDump;   // and one it does not
+    bool tapCompletesLine = false;  // the setting, on before the run
 };
 
 const KeyCase kKeyCases[] = {
@@ -71,6 +77,10 @@ const KeyCase kKeyCases[] = {
     // The line still enters: a click is remembered, a finger's tap is not (as on a phone).
     {"ClickDuringTheEntrance", "click 568 320\nwait 2", kLine2, nullptr, nullptr},
     {"TapDuringTheEntrance", "tap 568 320\nwait 2", kLine1, nullptr, nullptr},
+    {"ClickDuringKaedesEntrance", "advance 3\nclick 568 320", kLine5, nullptr, nullptr},
+    {"ClickDuringKaedesEntranceWithTheSetting", "advance 3\nclick 568 320\ndump completed.txt", kLine4, nullptr, nullptr,
+     true},
+    {"TapDuringKaedesEntranceWithTheSetting", "advance 3\ntap 568 320", kLine4, nullptr, nullptr, true},
     {"PageUp", "advance 2\nwait 2\nkey PageUp", kLine2, nullptr, nullptr},
     {"ShiftWheelUp", "advance 2\nwait 2\nwheel Shift+up", kLine2, nullptr, nullptr},
     {"WheelUp", "wait 2\nwheel up", nullptr, "LogScene tag=-1 z=100", nullptr},
@@ -89,6 +99,18 @@ const KeyCase kKeyCases[] = {
     {"CtrlHeld", "advance 4\nwait 2\nkey PageUp\nkey PageUp\nkey PageUp\nkey PageUp\nwait 1\nhold LeftCtrl\nwait 3\n"
                  "release LeftCtrl",
      kLine6, nullptr, nullptr},
+    {"TheMenusSkip", "advance 4\nwait 2\nkey PageUp\nkey PageUp\nkey PageUp\nkey PageUp\nwait 1\nkey Escape\nwait 1\n"
+                     "tap-node picture=ui/menu_item_menutext_skip.webp\nwait 3\n"
+                     "expect-log skip: stopped at a line not read before",
+     kLine6, nullptr, nullptr},
+    // Three lines back from the second chapter's third: past the first choice, to the line before it,
+    // with its stage, music and love; the other option then takes the other route.
+    {"GoingBackAcrossTheFirstChoice",
+     "advance 18\nchoose lead the way\nadvance 2\nwait 3\nkey PageUp\nkey PageUp\nwheel Shift+up\nwait 2\n"
+     "expect-log restored (1, 18): stage [bg_town:day kaede:\n"
+     "expect-log music [asset/sound/bgm/bgm_harbor.m4a] loves [Kaede=1]\n"
+     "dump back.txt\nadvance 1\nchoose catch up with Mio\nwait 2\nexpect-log Lua: setLove(\"Mio\", 1) is called",
+     "Soon I was standing under the faded blue awning", nullptr, nullptr},
     {"F11WithoutAWindow", "wait 2\nkey F11\nkey Alt+Return", kLine1, nullptr, nullptr},
     // The comment list's field has the focus: H, Space, Page Down, Page Up
     // and the wheel change nothing; Escape takes the focus away, then closes the list.
@@ -102,7 +124,7 @@ const KeyCase kKeyCases[] = {
      "Sprite tag=1 z=0 pos=(0, 0) scale=(1, 1) visible=1 opacity=255 box=(188, 322.5, 760, 92)", nullptr},
 };
 
-// Named in the test's output by its script.
+// Named in the test's output by its script and by its screen.
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyRun : public ::testing::TestWithParam<KeyCase>, protected testing::RunEbrin {};
@@ -112,6 +134,13 @@ TEST_P(KeyRun, DoesWhatTheReaderExpects) {
     const std::string dir = kDir + "/keys/" + c.name;
     fs::remove_all(dir);
     fs::create_directories(dir);
+    if (c.tapCompletesLine) {
+        engine::SettingsStore* store = engine::SettingsStore::getInstance();
+        ASSERT_TRUE(store->open(dataDir() + "/settings.db"));
+        store->setBoolForKey("kTapCompletesLineKey", true);
+        store->flush();
+        engine::SettingsStore::destroyInstance();
+    }
     const std::string script = dir + "/run.script";
     std::ofstream(script) << c.script << "\nwait 1\ndump end.txt\nscreenshot end.png\nquit\n";
     ASSERT_EQ(playFile(script, {"--scene", "novel"}), 0) << c.script;
@@ -129,6 +158,76 @@ TEST_P(KeyRun, DoesWhatTheReaderExpects) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyRun, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Kaede's first line, "Heeey! ●●! Over here!", on a 16:9 and a 4:3 screen in
+// English and Japanese: the whole frame on the screen, her name on its tab.
+struct Screen {
+    const char* lang;
+    int width, height;
+};
+
+class SpeakerRun : public ::testing::TestWithParam<Screen>, protected testing::RunEbrin {};
+
+TEST_P(SpeakerRun, ShowsTheWholeFrameWithTheNameOnItsTab) {
+    const Screen& screen = GetParam();
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    const std::string dir = kDir + "/speaker/" + screen.lang + "-" + size;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir + "/run.script") << "advance 3\nwait 2\nscreenshot speaker.png\ndump speaker.txt\nquit\n";
+    ASSERT_EQ(playFile(dir + "/run.script", {"--scene", "novel", "--lang", screen.lang, "--size", size}), 0);
+
+    // The frame's box, in frame points (y up), as the dump gives it.
+    const std::string dump = readFile(dir + "/speaker.txt");
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(dump, box,
+                                  std::regex("box=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\) "
+                                             "picture=\"[^\"]*common_ui/frame\\.webp\"")))
+        << dump;
+    const double x = std::stod(box[1]), y = std::stod(box[2]), w = std::stod(box[3]), h = std::stod(box[4]);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, screen.width + 0.01);
+    // The tab: pixels 16 to 384 across and 14 to 70 down of the 960 x 280 picture, inside its outline.
+    const double k = w / 960;
+    const double tabLeft = x + 19 * k, tabRight = x + 381 * k;
+    const double tabTop = screen.height - (y + h) + 17 * k, tabBottom = screen.height - (y + h) + 67 * k;
+
+    // Where the name's colour (#eb9d81) shows, near the tab, in the screenshot (y down).
+    SDL_Surface* shot = IMG_Load((dir + "/speaker.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_NE(pixels, nullptr);
+    int left = screen.width, right = -1, top = screen.height, bottom = -1;
+    for (int py = std::max(0, int(tabTop) - 30); py < std::min(screen.height, int(tabBottom) + 30); ++py) {
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + py * pixels->pitch;
+        for (int px = std::max(0, int(tabLeft) - 30); px < std::min(screen.width, int(tabRight) + 30); ++px) {
+            const Uint8* p = row + 4 * px;
+            if (std::abs(p[0] - 0xeb) + std::abs(p[1] - 0x9d) + std::abs(p[2] - 0x81) > 24) continue;
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    }
+    SDL_FreeSurface(pixels);
+    ASSERT_GE(right, 0) << "the name is not drawn near its tab";
+    EXPECT_GT(right - left, 8);
+    EXPECT_GE(left, tabLeft);
+    EXPECT_LE(right, tabRight);
+    EXPECT_GE(top, tabTop);
+    EXPECT_LE(bottom, tabBottom);
+}
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.lang << " " << s.width << "x" << s.height; }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SpeakerRun,
+                         ::testing::Values(Screen{"en", 1136, 640}, Screen{"en", 1024, 768}, Screen{"ja", 1136, 640},
+                                           Screen{"ja", 1024, 768}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::string(info.param.lang) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST(ComfortsRun, WhatWasReadSurvivesAKillAndSkippingStopsAtTheFirstUnreadLine) {
     const std::string dir = testing::prepareRun("comforts/skip", std::string(EBRIN_SOURCE_DIR) + "/tests/app/comforts",
@@ -194,6 +293,7 @@ TEST(ComfortsRun, InfoLevelShowsNoAnswerBodiesNoBlankLinesAndOneLineForTheSoundL
         EXPECT_TRUE(std::regex_match(line, std::regex("\\[[IWE]\\] .+"))) << line;
         EXPECT_EQ(line.find("\"data\""), std::string::npos) << "an answer's body: " << line;
         EXPECT_EQ(line.find("comment fetching"), std::string::npos) << line;
+        EXPECT_EQ(line.find("unsupported URL"), std::string::npos) << "the start-up report's refusal: " << line;
         if (line.find("ALSA lib") != std::string::npos) {
             EXPECT_NE(line.find("the sound library printed"), std::string::npos) << line;
         }

@@ -23,6 +23,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
 #include "support/Gzip.h"
+#include "support/PictureHeaders.h"
 #include "support/LoopbackServer.h"
 
 namespace ebrin::app {
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Ebrin;
 using testing::readFile;
+namespace pictures = ebrin::testing::pictures;
 
 // The text window's line as the scene dump prints it.
 std::string shown(const std::string& text) { return "text=\"" + text + "\""; }
@@ -65,31 +67,10 @@ std::string storedString(const std::string& dataDir, const std::string& key) {
     return value;
 }
 
-std::string littleEndian(std::uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
-std::string bigEndian(std::uint32_t value, int bytes) {
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
-
 // Pictures whose few bytes declare gigabytes of pixels.
-std::string hugePng() {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(20000, 4) + bigEndian(20000, 4) +
-           std::string("\x08\x06\0\0\0", 5) + std::string(48 * 1024, '\0');
-}
-std::string hugeBmp() {
-    return "BM" + littleEndian(90, 4) + littleEndian(0, 4) + littleEndian(54, 4) + littleEndian(40, 4) +
-           littleEndian(30000, 4) + littleEndian(30000, 4) + littleEndian(1, 2) + littleEndian(32, 2) +
-           std::string(64, '\0');
-}
-std::string hugeWebp() {
-    return "RIFF" + littleEndian(32, 4) + "WEBPVP8X" + littleEndian(10, 4) + std::string(4, '\0') +
-           littleEndian(16382, 3) + littleEndian(16382, 3) + std::string(10, '\0');
-}
+std::string hugePng() { return pictures::png(20000, 20000) + std::string(48 * 1024, '\0'); }
+std::string hugeBmp() { return pictures::bmp(30000, 30000); }
+std::string hugeWebp() { return pictures::vp8x(16383, 16383); }
 
 void overwrite(const std::string& path, std::size_t offset, const std::string& bytes) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -207,10 +188,11 @@ private:
 TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
     const HostileCase& c = GetParam();
     c.beforeFirst(dataDir());
-    // Whatever the hostile answer costs to fetch, it is in (and logged) before the run ends.
+    // "advance" waits until the line has played, then taps the stage: a line
+    // that never finishes makes it give up. Whatever the hostile answer costs
+    // to fetch, it is in (and logged) before the run ends.
     const std::string first = play("first",
-                                   "wait 2\n"
-                                   "tap 100 500\n"
+                                   "advance\n"
                                    "wait 3\n"
                                    "wait-for answers\n"
                                    "dump second_line.txt\n"
@@ -224,7 +206,7 @@ TEST_P(HostileInputRun, IsLoggedReadingGoesOnAndARestartWorks) {
                                     "wait 3\n"
                                     "wait-for answers\n"
                                     "dump restart.txt\n"
-                                    "tap 100 500\n"
+                                    "advance\n"
                                     "wait 3\n"
                                     "dump after_restart.txt\n"
                                     "quit\n");
@@ -249,7 +231,7 @@ const HostileCase kCases[] = {
         "<action name=\"inf\"><fade back=\"day\" duration=\"inf\"/></action>"
         "<action name=\"huge\"><fade back=\"day\" duration=\"1e400\"/></action>"
         "</actions></definition>"}}},
-     "ActionBuilder: fade duration=\"1e400\" is not a finite, positive time; taken as 0"},
+     "ActionBuilder: fade duration=\"1e400\" is negative or not finite; taken as 0"},
     {"PicturesThatDeclareGigabytes",
      {{{"xml/scenario.xml",
         novel("", "<layer object=\"huge\" x=\"568\" y=\"320\"/><act name=\"show\" object=\"huge\"/>")},

@@ -86,7 +86,7 @@ TEST_F(ActionBuilderTest, DurationsThatAreNotFinitePositiveTimesAreLoggedAndTake
     ASSERT_NE(action, nullptr);
     EXPECT_NEAR(action->getDuration(), 0.1f, 1e-5);
     EXPECT_TRUE(logs().contains(std::string("ActionBuilder: fade duration=\"") + duration +
-                                "\" is not a finite, positive time; taken as 0"));
+                                "\" is negative or not finite; taken as 0"));
   }
   // A long but finite fade stands (the lint warns about those).
   EXPECT_NEAR(createAction(element("<fade back='angry' duration='3600000'/>"), smilingHero())->getDuration(), 3600.1,

@@ -66,7 +66,7 @@ TEST_F(LogSceneTest, TwelveLinesReadLeaveTheLastTenNewestAtTheBottomAndInSight) 
   // Scrolled to the end: the newest line is the last row in sight.
   EXPECT_EQ(sight.back().second->getString(), backlog->getHistory().back().text);
   EXPECT_EQ(sight.back().first->getString(), "Mio");
-  EXPECT_EQ(sight.back().first->getColor(), engine::Color3B(0x3e, 0x8f, 0xd6));
+  EXPECT_EQ(sight.back().first->getColor(), engine::Color3B(0x7f, 0xb5, 0xe4));
   EXPECT_TRUE(novel->isFrozen());
 }
 
@@ -77,7 +77,7 @@ TEST_F(LogSceneTest, ASpeakersColourAndTheReadersNameReachTheRows) {
   ASSERT_EQ(sight.size(), 4u);
   EXPECT_EQ(sight[0].first->getString(), "");
   EXPECT_EQ(sight[3].first->getString(), "Kaede");
-  EXPECT_EQ(sight[3].first->getColor(), engine::Color3B(0xe0, 0x66, 0x3a));
+  EXPECT_EQ(sight[3].first->getColor(), engine::Color3B(0xeb, 0x9d, 0x81));
   EXPECT_EQ(sight[3].second->getString(), "“Heeey! Aoi! Over here!”");
   // The text sits below its speaker, in a box as wide as the row allows.
   EXPECT_EQ(sight[3].second->getDimensions().width, 1136 - 0.08f * 1136 - 10);

@@ -140,6 +140,14 @@ TEST_F(NovelSceneComfortsTest, WithTheSettingOnAClickShowsTheRestOfTheLineAndIts
   EXPECT_EQ(word(), 4);
   click(kStage);  // the next one advances
   EXPECT_EQ(word(), 5);
+  // A finger's tap completes the line too, with the setting on (off, it does nothing).
+  ASSERT_TRUE(scene->rollBack());  // "Before … after." enters again
+  stepFrames(2);
+  ASSERT_TRUE(scene->isLineEntering());
+  tap(kStage);
+  EXPECT_FALSE(scene->isLineEntering());
+  EXPECT_EQ(scene->getWordLayer()->getText(), "Before after.");
+  EXPECT_EQ(word(), 4);
 }
 
 TEST_F(NovelSceneComfortsTest, HoldingCtrlGoesQuicklyThroughReadLinesAndStopsAtTheFirstUnreadOne) {

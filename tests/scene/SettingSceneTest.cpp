@@ -32,7 +32,7 @@ namespace {
 
 using engine::Vec2;
 
-// Row i of the seven spans y 640 − 128 (i + 1) to 640 − 128 i when the list is at its top.
+// Row i of the eight spans y 640 − 128 (i + 1) to 640 − 128 i when the list is at its top.
 float rowMiddle(int row) { return 640 - 128 * row - 64.f; }
 
 class SettingSceneTest : public testing::FrontEndTest {
@@ -131,6 +131,20 @@ TEST_F(SettingSceneTest, TheOffAreaTurnsTheSwitchOffWithAnimationAndStoresIt) {
   EXPECT_FALSE(engine::SettingsStore::getInstance()->getBoolForKey(keys::kParallaxKey, true));
   tap(Vec2(at.x - 75 - 40 - 20, at.y + 28));  // unchanged, and stored again
   EXPECT_FALSE(ConfigCenter::getInstance()->isParallaxEnabled());
+}
+
+TEST_F(SettingSceneTest, TheLastRowSwitchesATapToCompleteTheLineOffByDefault) {
+  SettingScene* settings = open();
+  showTheEnd();
+  engine::SwitchControl* control = settings->getTapCompletesLineSwitch();
+  ASSERT_NE(control, nullptr);
+  EXPECT_FALSE(control->isOn());
+  const Vec2 at = control->convertToWorldSpace(Vec2(control->getContentSize().width / 2, 0));
+  tap(Vec2(at.x + 75 + 40 + 20, at.y + 28));  // the on area, right of the switch
+  EXPECT_TRUE(control->isOn());
+  EXPECT_TRUE(ConfigCenter::getInstance()->isTapCompletesLine());
+  tap(Vec2(at.x - 75 - 40 - 20, at.y + 28));
+  EXPECT_FALSE(engine::SettingsStore::getInstance()->getBoolForKey(keys::kTapCompletesLineKey, true));
 }
 
 TEST_F(SettingSceneTest, ChoosingALanguageStoresItAndReturnsToAFreshTitle) {

@@ -41,10 +41,11 @@ TEST_F(WordLayerTest, LayoutFollowsTheScreen) {
     double margin;  // the stage's top and bottom letterbox
     double frame, text, font;
     float textBoxHeight;  // window mode, 6.8 F
-    float frameScaleY;
+    float frameScaleX, frameScaleY;
   };
-  for (const Case& c : {Case{1136, 640, 0, 960, 902.4, 27.3454545, 185.949f, 1.0f},
-                        Case{1024, 768, 95.5493, 1024, 962.56, 29.1684848, 198.346f, 1.2f}}) {
+  // At 4:3 the stage's scale (1.2) would draw the 960 frame 1152 wide: it is fitted to the 1024.
+  for (const Case& c : {Case{1136, 640, 0, 960, 902.4, 27.3454545, 185.949f, 1.0f, 1.0f},
+                        Case{1024, 768, 95.5493, 1024, 962.56, 29.1684848, 198.346f, 1024.f / 960, 1024.f / 960}}) {
     SCOPED_TRACE(c.width);
     WordLayer* window = makeWindow(c.width, c.height, c.margin);
     EXPECT_NEAR(window->frameWidth(), c.frame, 1e-3);
@@ -65,10 +66,16 @@ TEST_F(WordLayerTest, LayoutFollowsTheScreen) {
     engine::Sprite* frame = window->getBackGround();
     EXPECT_EQ(frame->getAnchorPoint(), Vec2(0.5f, 0));
     EXPECT_NEAR(frame->getPositionY(), c.margin, 1e-3);
+    EXPECT_FLOAT_EQ(frame->getScaleX(), c.frameScaleX);
     EXPECT_FLOAT_EQ(frame->getScaleY(), c.frameScaleY);
     EXPECT_EQ(window->getOpacity(), 0);
     EXPECT_TRUE(logs().contains("fontsize: "));
   }
+  // A frame that fits the 4:3 screen at the stage's scale keeps it.
+  WordLayer* window = makeWindow(1024, 768, 95.5493);
+  window->setBackGround(engine::Sprite::create(picture("common_ui/bg_choice_text.webp")), 1.2f);  // 700 wide
+  EXPECT_FLOAT_EQ(window->getBackGround()->getScaleX(), 1.2f);
+  EXPECT_FLOAT_EQ(window->getBackGround()->getScaleY(), 1.2f);
 }
 
 TEST_F(WordLayerTest, FullScreenHidesTheNameAndCentresTheText) {

@@ -33,10 +33,18 @@ def per_lang_both(make, path, *args, **kw):
 
 # -- text window, choices, backdrops ---------------------------------------
 
+# The name tab of the text window's frame, in the picture's pixels (left, top,
+# right, bottom); the package tests read the speakers' contrast on it there.
+NAME_TAB = (16, 14, 384, 70)
+
 def frame():
     """Text window frame, 960 x 280, anchored at the bottom centre. The name
     tab sits where the speaker label is drawn (top left), the body under the
-    text label."""
+    text label. The tab is dark, so that the speakers' light colours read on
+    it as they do on the dark backlog; it is wide enough for a ten-character
+    name before its lantern, and tall enough for a Latin or a Japanese name,
+    on a 16:9 screen and on a 4:3 one (where the reader scales the frame to
+    the screen's width): it overlaps the top of the body a little."""
     a = Art(960, 280, 3)
     body = (6, 62, 954, 274)
     m = a.mask().rrect(body, 26)
@@ -45,12 +53,12 @@ def frame():
     W.waves(a, (body[0] + 10, 200, body[2] - 10, body[3] - 8), P.alpha(P.MILK, 120), r=22, width=1.4)
     a.rrect(body, 26, outline=P.CARAMEL, width=3)
     a.rrect((body[0] + 8, body[1] + 8, body[2] - 8, body[3] - 8), 19, outline=P.alpha(P.CARAMEL, 90), width=1.5)
-    tab = (16, 6, 332, 58)
+    tab = NAME_TAB
     tm = a.mask().rrect(tab, 20)
-    a.shadow(tm, (20, 10, 30, 70), 4, (0, 2))
-    a.gradient(tab, [(0, P.CREAM), (1, P.MILK)], mask=tm)
-    a.rrect(tab, 20, outline=P.CARAMEL, width=3)
-    W.glyph_lantern(a, 300, 32, 34, glow=False)
+    a.shadow(tm, (20, 10, 30, 90), 4, (0, 2))
+    a.gradient(tab, [(0, P.NAME_PLATE), (1, P.PLUM)], mask=tm)
+    a.rrect(tab, 20, outline=P.GOLD_DARK, width=3)
+    W.glyph_lantern(a, 352, 42, 34, glow=False)
     # a small lantern at the bottom right says "touch to go on"
     W.glyph_lantern(a, 918, 236, 34)
     return a.result()

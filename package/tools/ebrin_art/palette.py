@@ -26,10 +26,12 @@ GREY = (196, 190, 200)
 GREY_DARK = (140, 132, 148)
 WHITE = (255, 255, 255)
 
-# Speaker colours, readable on the cream text window and on the dark backlog.
-KAEDE = (224, 102, 58)
-MIO = (62, 143, 214)
-READER = (63, 163, 122)
+# The name tab of the text window, and the speakers' colours on it: at least
+# 4.5:1 against the tab's lightest point, and as readable on the dark backlog.
+NAME_PLATE = (64, 54, 78)
+KAEDE = (235, 157, 129)   # #eb9d81
+MIO = (127, 181, 228)     # #7fb5e4
+READER = (96, 194, 154)   # #60c29a
 
 
 def mix(a, b, t):

@@ -72,6 +72,7 @@ SETTINGS = {
     "bgm": {"en": "Music volume", "ja": "BGM音量"},
     "se": {"en": "Sound effects", "ja": "効果音量"},
     "parallax": {"en": "Tilt parallax", "ja": "傾きで立体表示"},
+    "tapcompletes": {"en": "A tap completes the line", "ja": "タップで全文を表示"},
 }
 
 POPUPS = {

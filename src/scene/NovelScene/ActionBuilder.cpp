@@ -18,7 +18,7 @@ engine::FiniteTimeAction* createFade(tinyxml2::XMLElement* step, ObjectLayer* ob
   float seconds = static_cast<float>(milliseconds / 1000);
   // A fade without end would hold its line, and every touch, for good.
   if (!std::isfinite(seconds) || seconds < 0) {
-    engine::logWarning("ActionBuilder: fade duration=\"%s\" is not a finite, positive time; taken as 0",
+    engine::logWarning("ActionBuilder: fade duration=\"%s\" is negative or not finite; taken as 0",
                        step->Attribute("duration"));
     seconds = 0;
   }

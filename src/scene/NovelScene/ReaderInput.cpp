@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/input/EventDispatcher.h"
+#include "io/ConfigCenter.h"
 #include "scene/NovelScene/ImageLayer.h"
 #include "scene/NovelScene/NovelScene.h"
 
@@ -59,8 +60,10 @@ void ReaderInput::setCatchingTouches(bool on) {
 bool ReaderInput::tapWhileBusy(const engine::Touch& touch) {
   // A touch the stage took (and advanced with) is not a second tap.
   const bool took = std::exchange(stageTook_, false);
-  if (took || touch.getKind() != engine::PointerKind::Mouse || scene_.getImageLayer()->isTouchEnabled() ||
-      !scene_.isLineEntering())
+  if (took || scene_.getImageLayer()->isTouchEnabled() || !scene_.isLineEntering()) return false;
+  // A finger's touch does nothing meanwhile, as on a phone, unless the reader
+  // chose that a tap completes the line.
+  if (touch.getKind() != engine::PointerKind::Mouse && !ConfigCenter::getInstance()->isTapCompletesLine())
     return false;
   scene_.tapStage();
   return true;

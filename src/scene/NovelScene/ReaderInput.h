@@ -16,7 +16,8 @@ class NovelScene;
 
 // The reading scene's keys and mouse wheel, what a desktop reader expects,
 // and the mouse's clicks on the stage while it takes none because a line
-// enters (a finger's touch then does nothing, as on a phone).
+// enters (a finger's touch then does nothing, as on a phone, unless the
+// reader chose that a tap completes the line).
 //
 //   Space, Return, keypad Enter, Page Down, wheel down   a tap on the stage
 //   Page Up, Shift + wheel up                           one item back

@@ -128,8 +128,18 @@ void WordLayer::setBackGround(engine::Sprite* sprite, float scale) {
   }
   const engine::Size size = visibleSize();
   background = sprite;
-  background->setScaleX(scale);
-  background->setScaleY(size.width / size.height > 1.5f ? scale : size.height / 640);
+  // The stage's scale makes a frame drawn for 16:9 wider than a 4:3 screen,
+  // whose rounded ends and name plate it would cut off: such a frame is
+  // scaled down to the width between the side margins, keeping its shape.
+  const double room = size.width - marginLeft - marginRight;
+  const float pictureWidth = sprite->getContentSize().width;
+  if (pictureWidth * scale > room && pictureWidth > 0) {
+    const auto fit = static_cast<float>(room / pictureWidth);
+    background->setScale(fit);
+  } else {
+    background->setScaleX(scale);
+    background->setScaleY(size.width / size.height > 1.5f ? scale : size.height / 640);
+  }
   background->setAnchorPoint(engine::Vec2(0.5f, 0));
   background->setPosition(engine::Vec2(size.width / 2, static_cast<float>(marginBottom)));
   addChild(background, kBackgroundZ);

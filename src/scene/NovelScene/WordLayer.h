@@ -45,7 +45,9 @@ class WordLayer : public engine::LayerColor {
   void configureLabels();
 
   // Installs the frame picture (replacing the previous one), scaled by
-  // `scale` across and, on screens narrower than 3:2, by H / 640 upwards.
+  // `scale` across and, on screens narrower than 3:2, by H / 640 upwards;
+  // a frame that would then be wider than the room between the side margins
+  // is scaled to that width instead, on both axes.
   void setBackGround(engine::Sprite* sprite, float scale);
   // Visible when asked and not in full-screen mode.
   void setBackGroundVisible(bool visible);

@@ -7,14 +7,16 @@
 
 namespace ebrin {
 
-engine::SwitchControl* createParallaxSwitch() {
+engine::SwitchControl* createSwitch(bool on) {
   Babel* babel = Babel::getInstance();
   engine::SwitchControl* control = engine::SwitchControl::create(
       babel->find("common_ui/switch_mask.webp"), babel->find("common_ui/switch_on.webp"),
       babel->find("common_ui/switch_off.webp"), babel->find("common_ui/settings_control.webp"));
-  control->setOn(ConfigCenter::getInstance()->isParallaxEnabled(), false);
+  control->setOn(on, false);
   return control;
 }
+
+engine::SwitchControl* createParallaxSwitch() { return createSwitch(ConfigCenter::getInstance()->isParallaxEnabled()); }
 
 Button* createTapArea(const std::function<void(engine::Ref* sender)>& callback) {
   const std::string mask = Babel::getInstance()->find("common_ui/switch_mask.webp");

@@ -16,6 +16,8 @@ namespace ebrin {
 // The switch of the localized mask, on, off and thumb pictures, set without
 // animation to the stored "kParallaxKey" (default on).
 engine::SwitchControl* createParallaxSwitch();
+// The same switch, set without animation to `on` (the settings' other switches).
+engine::SwitchControl* createSwitch(bool on);
 
 // A tap area: a button of the switch's mask picture that takes touches
 // without being seen.

@@ -25,6 +25,7 @@ namespace {
 const char* const kRowTitles[SettingScene::RowCount] = {
     "ui/settings_textspeed.webp", "ui/settings_language.webp", "ui/settings_name.webp", "ui/settings_voice.webp",
     "ui/settings_bgm.webp",       "ui/settings_se.webp",       "ui/settings_parallax.webp",
+    "ui/settings_tapcompletes.webp",
 };
 
 constexpr int kCloseButtonTag = 1;
@@ -177,6 +178,28 @@ engine::TableViewCell* SettingScene::cellAtIndex(engine::TableView* table, std::
       Button* off = ebrin::createTapArea([this](engine::Ref* sender) { offButtonTouched(sender); });
       off->setPosition(engine::Vec2(at.x - half - 40 * s, at.y));
       row->addChild(off, 1);
+      break;
+    }
+    case TapCompletesLine: {
+      engine::SwitchControl* control = ebrin::createSwitch(ConfigCenter::getInstance()->isTapCompletesLine());
+      control->setScale(s);
+      control->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      const engine::Vec2 at(733 * s, middle);
+      control->setPosition(at);
+      control->addHandler(engine::Control::EventType::ValueChanged, [control](engine::Ref*, engine::Control::EventType) {
+        ConfigCenter::getInstance()->setTapCompletesLine(control->isOn());
+      });
+      row->addChild(control, 1);
+      tapCompletesLineSwitch = control;
+      // As beside the parallax switch: a tap on either side turns it that way.
+      const float half = control->getContentSize().width / 2;
+      for (const bool on : {true, false}) {
+        Button* area = ebrin::createTapArea([control, on](engine::Ref*) {
+          if (control->isOn() != on) control->setOn(on, true);
+        });
+        area->setPosition(engine::Vec2(at.x + (on ? 1 : -1) * (half + 40 * s), at.y));
+        row->addChild(area, 1);
+      }
       break;
     }
     default:

@@ -36,7 +36,9 @@ class SettingScene : public engine::LayerColor,
                      public engine::EditBoxDelegate,
                      public ebrin::Dismissable {
  public:
-  enum Row : std::size_t { TextSpeed, Language, Name, Voice, Music, SoundEffect, Parallax, RowCount };
+  // TapCompletesLine: a tap while a line enters shows the rest of it at once
+  // ("kTapCompletesLineKey", off by default).
+  enum Row : std::size_t { TextSpeed, Language, Name, Voice, Music, SoundEffect, Parallax, TapCompletesLine, RowCount };
 
   static SettingScene* create();
   bool init() override;
@@ -77,6 +79,7 @@ class SettingScene : public engine::LayerColor,
   engine::Label* getLanguageLabel() const { return languageLabel.get(); }
   engine::Label* getNameLabel() const { return nameLabel.get(); }
   engine::SwitchControl* getParallaxSwitch() const { return parallaxSwitch.get(); }
+  engine::SwitchControl* getTapCompletesLineSwitch() const { return tapCompletesLineSwitch.get(); }
 
   const char* getKind() const override { return "SettingScene"; }
 
@@ -90,4 +93,5 @@ class SettingScene : public engine::LayerColor,
   ebrin::ObjPtr<engine::Label> languageLabel;
   ebrin::ObjPtr<engine::Label> nameLabel;
   ebrin::ObjPtr<engine::SwitchControl> parallaxSwitch;
+  ebrin::ObjPtr<engine::SwitchControl> tapCompletesLineSwitch;
 };

@@ -9,45 +9,12 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "support/PictureHeaders.h"
 
 namespace engine {
 namespace {
 
-std::string le(std::uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
-std::string be(std::uint32_t value, int bytes) {
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
-
-// Headers as hostile files carry them: a size and little or nothing after it.
-std::string png(std::uint32_t w, std::uint32_t h) {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13, 4) + "IHDR" + be(w, 4) + be(h, 4) + std::string("\x08\x06\0\0\0", 5);
-}
-std::string bmp(std::int32_t w, std::int32_t h) {
-    return "BM" + le(90, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(static_cast<std::uint32_t>(w), 4) +
-           le(static_cast<std::uint32_t>(h), 4) + le(1, 2) + le(32, 2) + std::string(60, '\0');
-}
-std::string webp(const char* chunk, const std::string& body) { return "RIFF" + le(32, 4) + "WEBP" + chunk + le(10, 4) + body; }
-std::string vp8x(std::uint32_t w, std::uint32_t h) { return webp("VP8X", std::string(4, '\0') + le(w - 1, 3) + le(h - 1, 3)); }
-std::string vp8l(std::uint32_t w, std::uint32_t h) {
-    return webp("VP8L", "\x2f" + le((w - 1) | ((h - 1) << 14), 4) + std::string(6, '\0'));
-}
-std::string vp8(std::uint32_t w, std::uint32_t h) { return webp("VP8 ", std::string("\0\0\0\x9d\x01\x2a", 6) + le(w, 2) + le(h, 2)); }
-std::string jpeg(std::uint32_t w, std::uint32_t h) {
-    // An application segment and a comment come first, as cameras write them.
-    return std::string("\xff\xd8\xff\xe0", 4) + be(16, 2) + "JFIF" + std::string(10, '\0') + "\xff\xfe" + be(5, 2) +
-           "hey" + "\xff\xff\xc2" + be(17, 2) + "\x08" + be(h, 2) + be(w, 2) + std::string(12, '\0');
-}
-std::string gif(std::uint32_t screenW, std::uint32_t screenH, std::uint32_t w, std::uint32_t h) {
-    // A global colour table of two entries and a comment before the image.
-    return "GIF89a" + le(screenW, 2) + le(screenH, 2) + std::string("\x80\0\0", 3) + std::string(6, '\0') +
-           "\x21\xfe\x03" + "abc" + std::string(1, '\0') + "\x2c" + le(0, 4) + le(w, 2) + le(h, 2) + std::string(1, '\0');
-}
+using namespace ebrin::testing::pictures;
 
 PictureHeader headerOf(const std::string& bytes) {
     if (bytes.empty()) return readPictureHeader(nullptr);  // SDL makes no stream of nothing
@@ -76,6 +43,9 @@ TEST(PictureHeader, EachFormatGivesItsSizeBeforeDecoding) {
         {"webp lossy", vp8(640, 360), Format::Webp, 640, 360},
         {"jpeg after other segments", jpeg(1024, 768), Format::Jpeg, 1024, 768},
         {"gif image larger than its screen", gif(10, 10, 600, 20), Format::Gif, 600, 20},
+        // The decoder passes over bytes that begin no block; the image after them counts.
+        {"gif image after garbage", gif(3, 2, 1, 1).substr(0, 19) + "\xff\xd8\x01" + gif(3, 2, 900, 40).substr(19),
+         Format::Gif, 900, 40},
         {"png cut before the size", png(1, 1).substr(0, 18), Format::Png, 0, 0},
         {"jpeg without a frame", std::string("\xff\xd8\xff\xd9", 4), Format::Jpeg, 0, 0},
         {"text", "hello, not a picture", Format::Unknown, 0, 0},
