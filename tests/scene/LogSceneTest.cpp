@@ -70,6 +70,25 @@ TEST_F(LogSceneTest, TwelveLinesReadLeaveTheLastTenNewestAtTheBottomAndInSight) 
   EXPECT_TRUE(novel->isFrozen());
 }
 
+// The close button sits in the top-right corner; the list ends below it, so
+// that no line, however far the list is scrolled, runs under the button.
+TEST_F(LogSceneTest, ScrolledToItsOldestLineTheListLiesBelowTheCloseButton) {
+  read(12);
+  LogScene* backlog = open();
+  engine::TableView* table = backlog->getTableView();
+  table->setContentOffset(table->getMinContainerOffset(), false);
+  stepFrames(1);
+  auto* close = dynamic_cast<Button*>(find(backlog, "Button"));
+  ASSERT_NE(close, nullptr);
+  // The button's picture is centred on its origin.
+  const float buttonBottom = close->getPositionY() - close->getContentSize().height / 2 * close->getScale();
+  engine::TableViewCell* oldest = table->cellAtIndex(0);
+  ASSERT_NE(oldest, nullptr);
+  const float top = oldest->convertToWorldSpace(Vec2(0, backlog->cellSize(table, 0).height)).y;
+  EXPECT_LE(top, buttonBottom + 0.01f);
+  EXPECT_GT(top, buttonBottom - 1) << "and no further down than that";
+}
+
 TEST_F(LogSceneTest, ASpeakersColourAndTheReadersNameReachTheRows) {
   read(4);
   LogScene* backlog = open();

@@ -20,7 +20,15 @@ bool LogScene::init() {
   const engine::Size size = engine::Director::getInstance()->getVisibleSize();
   addBackdrop(this);
 
-  tableView = engine::TableView::create(this, size);
+  // The list ends below the close button (its picture is centred on its
+  // origin): scrolled as far as it goes, no line runs under the button.
+  Button* closeButton = createCloseButton([this](engine::Ref* sender) { close(sender); });
+  if (closeButton == nullptr) {
+    return false;
+  }
+  const float listHeight =
+      closeButton->getPositionY() - closeButton->getContentSize().height / 2 * closeButton->getScale();
+  tableView = engine::TableView::create(this, engine::Size(size.width, listHeight));
   if (tableView == nullptr) {
     return false;
   }
@@ -31,7 +39,7 @@ bool LogScene::init() {
   addChild(tableView);
   tableView->reloadData();
 
-  addChild(createCloseButton([this](engine::Ref* sender) { close(sender); }));
+  addChild(closeButton);
 
   // The reading scene's menu lies below: a touch on the screen is the screen's.
   setSwallowsTouches(true);

@@ -18,8 +18,9 @@ namespace ebrin {
 // close button. The reading scene freezes itself, creates the screen, hands
 // it a copy of its history and adds it at z-order 100; closing unfreezes the
 // scene and removes the screen. It opens scrolled to the end, where the
-// newest line is. A row is as high as a row of the settings screen, or as
-// its line needs. While open it swallows the touches that reach it.
+// newest line is; the list ends below the close button in the top-right
+// corner. A row is as high as a row of the settings screen, or as its line
+// needs. While open it swallows the touches that reach it.
 //
 // Main thread only. The reading scene owns the screen as its child; the
 // screen owns its copy of the history and its table view (a child).
