@@ -49,7 +49,7 @@ DecodedImage decode(SDL_RWops* stream) {
             case PictureHeader::Format::Webp: raw = IMG_LoadWEBP_RW(stream); break;
             case PictureHeader::Format::Jpeg: raw = IMG_LoadJPG_RW(stream); break;
             case PictureHeader::Format::Bmp: raw = IMG_LoadBMP_RW(stream); break;
-            case PictureHeader::Format::Gif: raw = IMG_LoadGIF_RW(stream); break;
+            case PictureHeader::Format::Gif:
             case PictureHeader::Format::Unknown: break;
         }
         out = finish(raw);

@@ -105,39 +105,6 @@ PictureHeader bmp(Reader& in) {
     return sized(format, std::llabs(width), std::llabs(height));
 }
 
-// The largest of the logical screen and every image in the file. The
-// decoder passes over bytes that begin no block, so does this: an image
-// after any amount of garbage still counts.
-PictureHeader gif(Reader& in) {
-    const auto format = PictureHeader::Format::Gif;
-    std::int64_t width = in.le(6, 2);
-    std::int64_t height = in.le(8, 2);
-    const int flags = in.byte(10);
-    if (flags < 0) return sized(format, 0, 0);
-    const auto colourTable = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
-    // The sub-blocks of data from `at`, up to their empty terminator; where they end.
-    const auto skipSubBlocks = [&in](std::int64_t at) {
-        for (int size = in.byte(at); size > 0; size = in.byte(at)) at += 1 + size;
-        return in.byte(at) < 0 ? std::int64_t{-1} : at + 1;
-    };
-    for (std::int64_t at = 13 + colourTable(flags);;) {
-        const int block = in.byte(at);
-        if (block < 0 || block == 0x3b) return sized(format, width, height);  // the end
-        if (block == 0x21) {  // an extension: its label, then its data
-            at = skipSubBlocks(at + 2);
-        } else if (block == 0x2c) {  // an image: where it lies, its size, its own colours, its data
-            const int imageFlags = in.byte(at + 9);
-            if (imageFlags < 0) return sized(format, 0, 0);
-            width = std::max<std::int64_t>(width, in.le(at + 5, 2));
-            height = std::max<std::int64_t>(height, in.le(at + 7, 2));
-            at = skipSubBlocks(at + 10 + colourTable(imageFlags) + 1);
-        } else {
-            at += 1;
-        }
-        if (at < 0) return sized(format, width, height);  // cut short after what it said
-    }
-}
-
 }  // namespace
 
 PictureHeader readPictureHeader(SDL_RWops* stream) {
@@ -150,12 +117,14 @@ PictureHeader readPictureHeader(SDL_RWops* stream) {
     if (in.startsWith(0, "RIFF", 4) && in.startsWith(8, "WEBP", 4)) return webp(in);
     if (in.startsWith(0, "\xff\xd8", 2)) return jpeg(in);
     if (in.startsWith(0, "BM", 2)) return bmp(in);
-    if (in.startsWith(0, "GIF87a", 6) || in.startsWith(0, "GIF89a", 6)) return gif(in);
+    if (in.startsWith(0, "GIF87a", 6) || in.startsWith(0, "GIF89a", 6)) return sized(PictureHeader::Format::Gif, 0, 0);
     return {};
 }
 
 std::string refusalOf(const PictureHeader& header) {
-    if (header.format == PictureHeader::Format::Unknown) return "not a picture of a format read here (PNG, WebP, JPEG, BMP, GIF)";
+    if (header.format == PictureHeader::Format::Unknown) return "not a picture of a format read here (PNG, WebP, JPEG, BMP)";
+    // The GIF decoder frees memory it does not own on some damaged files.
+    if (header.format == PictureHeader::Format::Gif) return "GIF pictures are not read here (PNG, WebP, JPEG, BMP are)";
     if (header.width <= 0 || header.height <= 0) return "the picture's header is cut short or gives no size";
     if (header.width > kMaxPictureSide || header.height > kMaxPictureSide ||
         header.width * header.height > kMaxPicturePixels) {

@@ -16,7 +16,8 @@ constexpr std::int64_t kMaxPictureSide = 8192;
 constexpr std::int64_t kMaxPicturePixels = 40'000'000;
 
 struct PictureHeader {
-    // The formats whose size is known before decoding; any other is refused.
+    // The formats whose size is known before decoding; any other is
+    // refused, GIF included (named, for the message).
     enum class Format { Unknown, Png, Webp, Jpeg, Bmp, Gif };
     Format format = Format::Unknown;
     // As declared; 0 when the header is cut short before the size.

@@ -38,10 +38,15 @@ inline std::string jpeg(std::uint32_t w, std::uint32_t h) {
     return std::string("\xff\xd8\xff\xe0", 4) + be(16, 2) + "JFIF" + std::string(10, '\0') + "\xff\xfe" + be(5, 2) +
            "hey" + "\xff\xff\xc2" + be(17, 2) + "\x08" + be(h, 2) + be(w, 2) + std::string(12, '\0');
 }
+// An image block of a GIF (a format the reader refuses): where it lies, its
+// size, no colours of its own, and a few bytes of data.
+inline std::string gifImage(std::uint32_t w, std::uint32_t h) {
+    return "\x2c" + le(0, 4) + le(w, 2) + le(h, 2) + std::string(1, '\0') + std::string("\x02\x02\x44\x01\x00", 5);
+}
 inline std::string gif(std::uint32_t screenW, std::uint32_t screenH, std::uint32_t w, std::uint32_t h) {
     // A global colour table of two entries and a comment before the image.
     return "GIF89a" + le(screenW, 2) + le(screenH, 2) + std::string("\x80\0\0", 3) + std::string(6, '\0') +
-           "\x21\xfe\x03" + "abc" + std::string(1, '\0') + "\x2c" + le(0, 4) + le(w, 2) + le(h, 2) + std::string(1, '\0');
+           "\x21\xfe\x03" + "abc" + std::string(1, '\0') + gifImage(w, h) + ";";
 }
 
 }  // namespace ebrin::testing::pictures

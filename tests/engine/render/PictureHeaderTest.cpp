@@ -42,10 +42,6 @@ TEST(PictureHeader, EachFormatGivesItsSizeBeforeDecoding) {
         {"webp lossless", vp8l(1280, 720), Format::Webp, 1280, 720},
         {"webp lossy", vp8(640, 360), Format::Webp, 640, 360},
         {"jpeg after other segments", jpeg(1024, 768), Format::Jpeg, 1024, 768},
-        {"gif image larger than its screen", gif(10, 10, 600, 20), Format::Gif, 600, 20},
-        // The decoder passes over bytes that begin no block; the image after them counts.
-        {"gif image after garbage", gif(3, 2, 1, 1).substr(0, 19) + "\xff\xd8\x01" + gif(3, 2, 900, 40).substr(19),
-         Format::Gif, 900, 40},
         {"png cut before the size", png(1, 1).substr(0, 18), Format::Png, 0, 0},
         {"jpeg without a frame", std::string("\xff\xd8\xff\xd9", 4), Format::Jpeg, 0, 0},
         {"text", "hello, not a picture", Format::Unknown, 0, 0},
@@ -73,9 +69,11 @@ TEST(PictureHeader, PicturesOverTheLimitAreRefusedBeforeDecoding) {
         {"90-byte bmp", bmp(30000, 30000), "a picture of 30000x30000 pixels is over the limit"},
         {"40-byte webp", vp8x(16383, 16383), "a picture of 16383x16383 pixels is over the limit"},
         {"jpeg of 65535 a side", jpeg(65535, 65535), "a picture of 65535x65535 pixels is over the limit"},
-        {"gif within a side, over the pixels", gif(8000, 8000, 10, 10), "a picture of 8000x8000 pixels is over the limit"},
+        {"png within a side, over the pixels", png(8000, 8000), "a picture of 8000x8000 pixels is over the limit"},
+        // Its decoder frees memory it does not own on some damaged files.
+        {"gif", gif(10, 10, 10, 10), "GIF pictures are not read here (PNG, WebP, JPEG, BMP are)"},
         {"png of 4 billion a side", png(0xffffffffu, 1), "a picture of 4294967295x1 pixels is over the limit"},
-        {"a text", "<html>", "not a picture of a format read here (PNG, WebP, JPEG, BMP, GIF)"},
+        {"a text", "<html>", "not a picture of a format read here (PNG, WebP, JPEG, BMP)"},
         {"a cut header", png(1, 1).substr(0, 12), "the picture's header is cut short or gives no size"},
     };
     for (const Case& c : cases) {
@@ -108,10 +106,8 @@ TEST(PictureHeader, PicturesOfEveryFormatReadHereStillDecode) {
         EXPECT_EQ(image.surface->h, 3);
     }
     SDL_FreeSurface(source);
-    for (const char* path : {EBRIN_TEST_FIXTURES "/render/two_halves.webp", EBRIN_SOURCE_DIR "/fuzz/picture/corpus/small.gif"}) {
-        const DecodedImage image = decodeImageFile(path);
-        EXPECT_TRUE(image) << path << ": " << image.error;
-    }
+    const DecodedImage webp = decodeImageFile(EBRIN_TEST_FIXTURES "/render/two_halves.webp");
+    EXPECT_TRUE(webp) << webp.error;
 }
 
 }  // namespace
