@@ -1,7 +1,8 @@
 // Escape over screens within screens, in scripted runs of the ebrin shell on
 // the sample novel: each press sends away only the frontmost one, as its own
 // cancel or close button would, and the one under it stays until the next
-// press. Dumps stay in <build>/screenshots/escape/ for a reader's eye.
+// press. Screenshots and dumps stay in <build>/screenshots/escape/ for a
+// reader's eye.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,9 +95,9 @@ TEST_P(EscapeRun, ClosesOnlyTheFrontmostScreen) {
         engine::SettingsStore::destroyInstance();
     }
     // A dump with every screen open, then one after each Escape.
-    std::string script = std::string(c.open) + "dump 0.txt\n";
+    std::string script = std::string(c.open) + "dump 0.txt\nscreenshot 0.png\n";
     for (std::size_t i = 1; i <= c.kinds.size(); ++i)
-        script += "key Escape\nwait 1\ndump " + std::to_string(i) + ".txt\n";
+        script += "key Escape\nwait 1\ndump " + std::to_string(i) + ".txt\nscreenshot " + std::to_string(i) + ".png\n";
     std::ofstream(dir + "/run.script") << script << "wait-for answers\nquit\n";
     ASSERT_EQ(playFile(dir + "/run.script", {"--scene", "novel", "--log-level", "debug", "--log-file",
                                               dir + "/log.txt"}),
