@@ -1,5 +1,7 @@
 #include "server/PostgresDatabase.h"
 
+#include "server/Text.h"
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -26,13 +28,6 @@ std::string errorOf(PGconn* connection) {
         message.pop_back();
     }
     return message;
-}
-
-int fromHex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    return (c | 0x20) - 'a' + 10;
 }
 
 }  // namespace
@@ -120,7 +115,7 @@ public:
         // Text results show a BYTEA as "\x" and two hex digits a byte.
         std::string bytes;
         for (int i = 2; i + 1 < length; i += 2) {
-            bytes += static_cast<char>(fromHex(value[i]) * 16 + fromHex(value[i + 1]));
+            bytes += static_cast<char>(hexDigitValue(value[i]) * 16 + hexDigitValue(value[i + 1]));
         }
         return bytes;
     }
