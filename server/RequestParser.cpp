@@ -20,16 +20,6 @@ bool isTokenChar(char c) {
 
 bool isToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -45,7 +35,7 @@ template <typename F>
 void forEachElement(std::string_view value, F&& f) {
     while (true) {
         const auto comma = value.find(',');
-        f(trim(value.substr(0, comma)));
+        f(trimSpaces(value.substr(0, comma)));
         if (comma == std::string_view::npos) {
             return;
         }
@@ -174,7 +164,7 @@ RequestParser::State RequestParser::parseHead(std::string& input) {
         if (colon == std::string_view::npos || !isToken(field.substr(0, colon))) {
             return fail(400, "malformed header line");
         }
-        const std::string_view value = trim(field.substr(colon + 1));
+        const std::string_view value = trimSpaces(field.substr(colon + 1));
         if (std::any_of(value.begin(), value.end(),
                         [](char c) { return (static_cast<unsigned char>(c) < ' ' && c != '\t') || c == 0x7F; })) {
             return fail(400, "control character in a header");

@@ -36,21 +36,11 @@ std::optional<std::size_t> number(std::string_view text) {
     return value ? std::optional<std::size_t>(static_cast<std::size_t>(*value)) : std::nullopt;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 RangeRequest chooseRange(std::string_view header, std::size_t size) {
     RangeRequest whole;
-    header = trimmed(header);
+    header = trimSpaces(header);
     if (header.substr(0, 6) != "bytes=") {
         return whole;
     }
@@ -59,7 +49,7 @@ RangeRequest chooseRange(std::string_view header, std::size_t size) {
     std::size_t specs = 0;
     while (true) {
         const auto comma = header.find(',');
-        const std::string_view spec = trimmed(header.substr(0, comma));
+        const std::string_view spec = trimSpaces(header.substr(0, comma));
         if (++specs > kMostRanges) {
             return whole;
         }

@@ -19,6 +19,10 @@ std::size_t countCharacters(std::string_view text);
 // zero-width ones included), or nothing at all; for well-formed UTF-8.
 bool isBlank(std::string_view text);
 
+// Without the spaces and tabs at either end (the optional white space
+// around HTTP header values and their elements).
+std::string_view trimSpaces(std::string_view text);
+
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
