@@ -20,16 +20,6 @@ bool isTokenChar(char c) {
 
 bool isToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c | 0x20);
-        }
-    }
-    return out;
-}
-
 // Calls f for each comma-separated element of a header value, trimmed.
 template <typename F>
 void forEachElement(std::string_view value, F&& f) {
@@ -200,17 +190,17 @@ RequestParser::State RequestParser::parseHead(std::string& input) {
             hasCoding = true;
             forEachElement(value, [&](std::string_view element) {
                 if (!element.empty()) {
-                    coding += (coding.empty() ? "" : ",") + lower(element);
+                    coding += (coding.empty() ? "" : ",") + lowerAscii(element);
                 }
             });
         } else if (sameHeaderName(name, "Connection")) {
             forEachElement(value, [&](std::string_view element) {
-                const std::string option = lower(element);
+                const std::string option = lowerAscii(element);
                 close = close || option == "close";
                 keepAlive = keepAlive || option == "keep-alive";
             });
         } else if (sameHeaderName(name, "Expect")) {
-            if (lower(value) != "100-continue") {
+            if (lowerAscii(value) != "100-continue") {
                 return fail(417, "only \"Expect: 100-continue\" is understood");
             }
             expectsContinue_ = true;

@@ -20,9 +20,7 @@ const char* typeOf(const std::filesystem::path& file) {
         {".gif", "image/gif"},   {".svg", "image/svg+xml"}, {".css", "text/css"}, {".js", "text/javascript"},
         {".json", "application/json"}, {".txt", "text/plain; charset=utf-8"}, {".html", "text/html; charset=utf-8"},
     };
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c); });
+    const std::string extension = lowerAscii(file.extension().string());
     for (const auto& [known, type] : types) {
         if (extension == known) {
             return type;

@@ -23,6 +23,10 @@ bool isBlank(std::string_view text);
 // around HTTP header values and their elements).
 std::string_view trimSpaces(std::string_view text);
 
+// ASCII letters in lower case, every other byte as it is (header values,
+// file extensions).
+std::string lowerAscii(std::string_view text);
+
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
