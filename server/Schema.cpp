@@ -206,15 +206,25 @@ SELECT setval(pg_get_serial_sequence(t, 'id'), m) FROM (
 ) s WHERE m IS NOT NULL;
 )sql";
 
-}  // namespace
-
 const std::vector<const char*>& schemaSteps(Engine engine) {
     static const std::vector<const char*> sqlite{kSqliteTables, kSqliteClients};
     static const std::vector<const char*> postgres{kPostgresTables, kPostgresClients};
     return engine == Engine::Sqlite ? sqlite : postgres;
 }
 
+}  // namespace
+
 int latestSchemaVersion() { return static_cast<int>(schemaSteps(Engine::Sqlite).size()); }
+
+void upgradeSchema(Database& database, Connection& connection, int from) {
+    const auto& steps = schemaSteps(database.engine());
+    for (std::size_t step = static_cast<std::size_t>(from); step < steps.size(); ++step) {
+        connection.exec(steps[step]);
+    }
+    if (from < latestSchemaVersion()) {
+        database.setSchemaVersion(connection, latestSchemaVersion());
+    }
+}
 
 const std::vector<TableCopy>& tableCopies() {
     using C = TableCopy::Column;
@@ -257,6 +267,10 @@ const std::vector<TableCopy>& tableCopies() {
     return tables;
 }
 
-const char* renumberAfterCopy(Engine engine) { return engine == Engine::Postgres ? kPostgresRenumber : ""; }
+void renumberAfterCopy(const Database& database, Connection& connection) {
+    if (database.engine() == Engine::Postgres) {
+        connection.exec(kPostgresRenumber);
+    }
+}
 
 }  // namespace ebrin::server

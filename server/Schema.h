@@ -10,10 +10,12 @@
 
 namespace ebrin::server {
 
-const std::vector<const char*>& schemaSteps(Engine engine);
-
 // The latest version (the number of steps).
 int latestSchemaVersion();
+
+// Inside database.write(): takes the schema from version `from` up to the
+// latest, step by step, and records the version it reached.
+void upgradeSchema(Database& database, Connection& connection, int from);
 
 // One table as copying from one database to another reads and writes it,
 // parents before children.
@@ -27,8 +29,8 @@ struct TableCopy {
 
 const std::vector<TableCopy>& tableCopies();
 
-// After rows came with their own ids: the next ids follow the largest one.
-// Several statements for Connection::exec; empty where the engine does it itself.
-const char* renumberAfterCopy(Engine engine);
+// After rows came with their own ids: the next ids follow the largest one
+// (SQLite does this by itself).
+void renumberAfterCopy(const Database& database, Connection& connection);
 
 }  // namespace ebrin::server

@@ -205,17 +205,11 @@ void Store::open() {
     Database& database = *database_;
     const std::string key = database.write([&](Connection& c) {
         const int schema = database.schemaVersion(c);
-        const auto& steps = schemaSteps(database.engine());
-        if (schema > static_cast<int>(steps.size())) {
+        if (schema > latestSchemaVersion()) {
             throw std::runtime_error("database " + database.name() + " was made by a newer ebrin-server (schema " +
                                      std::to_string(schema) + ")");
         }
-        for (std::size_t step = static_cast<std::size_t>(schema); step < steps.size(); ++step) {
-            c.exec(steps[step]);
-        }
-        if (schema < static_cast<int>(steps.size())) {
-            database.setSchemaVersion(c, static_cast<int>(steps.size()));
-        }
+        upgradeSchema(database, c, schema);
         if (schema == 0) {
             c.query(kMetaPut, "project_id", Blob{options_.projectId}).run();
             if (options_.seed) {
@@ -532,9 +526,7 @@ std::vector<std::pair<std::string, int>> Store::copyTo(const std::string& locati
             if (target->schemaVersion(to) != 0) {
                 throw std::runtime_error("database " + target->name() + " is not empty: copy into a new one");
             }
-            for (const char* step : schemaSteps(target->engine())) {
-                to.exec(step);
-            }
+            upgradeSchema(*target, to, 0);
             for (const TableCopy& table : tableCopies()) {
                 int rows = 0;
                 auto select = from.query(table.select);
@@ -560,10 +552,7 @@ std::vector<std::pair<std::string, int>> Store::copyTo(const std::string& locati
                 }
                 copied.emplace_back(table.name, rows);
             }
-            if (*renumberAfterCopy(target->engine()) != '\0') {
-                to.exec(renumberAfterCopy(target->engine()));
-            }
-            target->setSchemaVersion(to, latestSchemaVersion());
+            renumberAfterCopy(*target, to);
         });
     });
     return copied;
