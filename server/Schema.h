@@ -6,6 +6,7 @@
 
 #include "server/Database.h"
 
+#include <string>
 #include <vector>
 
 namespace ebrin::server {
@@ -19,11 +20,12 @@ void upgradeSchema(Database& database, Connection& connection, int from);
 
 // One table as copying from one database to another reads and writes it,
 // parents before children.
+// Any column may be NULL (a reader's or comment's client, say).
 struct TableCopy {
-    enum class Column { Integer, OptionalInteger, Text, Blob };
-    const char* name;
-    const char* select;  // its columns, in order
-    const char* insert;  // the same columns, as ?1...?N
+    enum class Column { Integer, Text, Blob };
+    std::string name;
+    std::string select;  // its columns, in order
+    std::string insert;  // the same columns, as ?1...?N
     std::vector<Column> columns;
 };
 

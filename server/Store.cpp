@@ -529,20 +529,17 @@ std::vector<std::pair<std::string, int>> Store::copyTo(const std::string& locati
             upgradeSchema(*target, to, 0);
             for (const TableCopy& table : tableCopies()) {
                 int rows = 0;
-                auto select = from.query(table.select);
+                auto select = from.query(table.select.c_str());
                 while (select.step()) {
-                    auto insert = to.query(table.insert);
+                    auto insert = to.query(table.insert.c_str());
                     for (std::size_t i = 0; i < table.columns.size(); ++i) {
                         const int column = static_cast<int>(i);
+                        if (select.isNull(column)) {
+                            insert.bind(column + 1, nullptr);
+                            continue;
+                        }
                         switch (table.columns[i]) {
                             case TableCopy::Column::Integer: insert.bind(column + 1, select.integer(column)); break;
-                            case TableCopy::Column::OptionalInteger:
-                                if (select.isNull(column)) {
-                                    insert.bind(column + 1, nullptr);
-                                } else {
-                                    insert.bind(column + 1, select.integer(column));
-                                }
-                                break;
                             case TableCopy::Column::Text: insert.bind(column + 1, select.text(column)); break;
                             case TableCopy::Column::Blob: insert.bind(column + 1, Blob{select.text(column)}); break;
                         }
