@@ -1,7 +1,8 @@
 // The store's tables, in the SQL of each engine, as the steps that brought
 // them where they are: step i takes a database from version i to i + 1.
 // Both engines have the same tables, columns and versions; only the types
-// are written in each one's own words.
+// are written in each one's own words. Constant data and functions that run
+// in the caller's transaction, on whichever thread it is.
 #pragma once
 
 #include "server/Database.h"
