@@ -16,7 +16,8 @@ namespace ebrin::server {
 std::size_t countCharacters(std::string_view text);
 
 // Nothing but white space (Unicode's, the ideographic space and the
-// zero-width ones included), or nothing at all; for well-formed UTF-8.
+// zero-width ones included), or nothing at all; text that is not
+// well-formed UTF-8 is not blank.
 bool isBlank(std::string_view text);
 
 // Without the spaces and tabs at either end (the optional white space
