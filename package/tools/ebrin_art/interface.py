@@ -486,7 +486,12 @@ def settings_progress():
 def switch(kind):
     """Switch pictures, 150 x 56: the mask (the switch's shape), on and off
     faces. The mask also serves as the two tap areas beside the switch, which
-    lie on the dark settings band: it is a dark pill with a faint rim."""
+    lie on the dark settings band: it is a dark pill with a faint rim.
+
+    Each face is the whole switch in its state, where the engine lays it at
+    rest: the 56-wide thumb covers the right end when on and the left end
+    when off, so the label is centred in the rest, and the face runs round
+    under the thumb, which leaves a rim of the face's own colour about it."""
     a = Art(150, 56, 4)
     box = (2, 2, 148, 54)
     if kind == "mask":
@@ -497,10 +502,11 @@ def switch(kind):
     m = a.mask().rrect(box, 26)
     a.gradient(box, [(0, W.darker(col, 0.12)), (1, col)], mask=m)
     f = a.font("en", 24, True)
+    thumb = 56
     if kind == "on":
-        a.text((52, 29), "ON", f, P.WHITE)
+        a.text(((box[0] + 150 - thumb) / 2, 29), "ON", f, P.WHITE)
     else:
-        a.text((98, 29), "OFF", f, P.INK_SOFT)
+        a.text(((thumb + box[2]) / 2, 29), "OFF", f, P.INK_SOFT)
     return a.result()
 
 
