@@ -588,13 +588,18 @@ def notice_desc(lang, key):
 # -- choices, endings, timeline dialog --------------------------------------
 
 def choice_heading(lang):
-    """Heading over the options, 720 x 84."""
-    a = Art(720, 84, 3)
-    a.glow(360, 42, 330, P.alpha(P.LANTERN, 70), falloff=1.0)
-    W.raised(a, (120, 8, 600, 76), 34, P.CORAL, False, depth=5)
-    W.label(a, (360, 40), T.CHOICE_HEADING[lang], lang, 34, P.WHITE, max_w=420, shadow=(120, 40, 20, 120))
-    for x in (70, 650):
-        W.glyph_lantern(a, x, 42, 52)
+    """Heading over the options, 720 x 148. The reader hangs its top 30 below
+    the top of the screen, scaled to the screen's width, where the comment bar
+    runs (86 high, scaled to the screen's height): the heading itself is the
+    band from 86 to 142, which clears the bar on a 4:3 screen as on a 16:9 one,
+    and three options under it on a 16:9 screen."""
+    a = Art(720, 148, 3)
+    top, bottom = 86, 142
+    cy = (top + bottom) / 2
+    W.raised(a, (130, top, 590, bottom), 26, P.CORAL, False, depth=4)
+    W.label(a, (360, cy - 2), T.CHOICE_HEADING[lang], lang, 29, P.WHITE, max_w=400, shadow=(120, 40, 20, 120))
+    for x in (80, 640):
+        W.glyph_lantern(a, x, cy, 42)
     return a.result()
 
 
