@@ -31,6 +31,8 @@ public:
     // The languages the checks run for, in order.
     explicit Findings(std::vector<std::string> langs) : langs_(std::move(langs)) {}
 
+    const std::vector<std::string>& langs() const { return langs_; }
+
     // Findings added from now on belong to this language.
     void setLang(const std::string& locale) { lang_ = locale; }
 

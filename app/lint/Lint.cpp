@@ -8,10 +8,12 @@
 #include "app/lint/FitCheck.h"
 #include "app/lint/Resources.h"
 #include "app/lint/TextCheck.h"
+#include "common/StringUtil.h"
 #include "engine/core/Ref.h"
 #include "engine/render/FontLibrary.h"
 #include "io/Babel.h"
 #include "io/Lang.h"
+#include "scene/FixedResources.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
 
 namespace ebrin::app::lint {
@@ -33,6 +35,13 @@ void lintLanguage(Lang lang, Resources& resources, Findings& findings) {
     checkScenario(documents, resources, findings);
     checkCollection(documents, resources, findings);
     checkFit(documents.scenario, findings);
+    // The documents among them are read and reported above.
+    for (const FixedResource& fixed : fixedResources()) {
+        if (fixed.kind == FixedResourceKind::Document) continue;
+        resources.checkFixed(fixed.path,
+                             fixed.kind == FixedResourceKind::Sound ? Resources::Kind::Sound : Resources::Kind::Picture,
+                             fixed.screen);
+    }
     engine::AutoreleasePool::instance().drain();
 }
 
@@ -58,9 +67,13 @@ int run(const Options& options) {
     const Findings findings = lintPackage(options);
     std::cout << (options.json ? findings.json() : findings.text()) << std::flush;
     const int errors = findings.count(Severity::Error);
-    if (!options.json)
-        std::fprintf(stderr, "ebrin lint: %d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s",
-                     findings.count(Severity::Warning), findings.count(Severity::Warning) == 1 ? "" : "s");
+    if (!options.json) {
+        // The languages checked: a finding names its own only when some of them lack it.
+        const std::string langs = join(findings.langs(), ", ");
+        std::fprintf(stderr, "ebrin lint: %d error%s, %d warning%s (%s)\n", errors, errors == 1 ? "" : "s",
+                     findings.count(Severity::Warning), findings.count(Severity::Warning) == 1 ? "" : "s",
+                     langs.c_str());
+    }
     return errors > 0 ? 1 : 0;
 }
 

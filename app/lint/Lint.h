@@ -6,7 +6,8 @@
 //   file:line: error|warning: message
 //
 // It checks, for each language asked for: that every picture and sound the
-// documents name resolves and decodes; the ids of scenarios, lines and
+// documents name, and every one the reader loads by a name of its own
+// (scene/FixedResources.h), resolves and decodes; the ids of scenarios, lines and
 // choices; that jumps (targets, and the literal arguments of jump() in
 // scripts) land on a line; that scripts compile; that the objects, keys and
 // actions of the directions are defined; speaker colours; that every

@@ -34,6 +34,17 @@ void Resources::check(const std::string& path, Kind kind, const std::string& fil
         findings_.error(file, line, resolved.answer() + " does not decode as a " + kindName(kind) + ": " + error);
 }
 
+void Resources::checkFixed(const std::string& path, Kind kind, const std::string& screen) {
+    const std::string what = std::string("the reader loads this ") + kindName(kind) + " by name (" + screen + ")";
+    const auto resolved = Babel::getInstance()->tryFind(path);
+    if (resolved.isLeft()) {
+        findings_.error("common/" + path, 0, what + ", and neither the language's folder nor common/ has it");
+        return;
+    }
+    const std::string& error = decodeError(resolved.answer(), kind);
+    if (!error.empty()) findings_.error(resolved.answer(), 0, what + ", and it does not decode: " + error);
+}
+
 const std::string& Resources::decodeError(const std::string& resolved, Kind kind) {
     const auto known = decoded_.find(resolved);
     if (known != decoded_.end()) return known->second;

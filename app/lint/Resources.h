@@ -21,6 +21,10 @@ public:
     // Checks that `path`, named at file:line, resolves for the current
     // language and that its file decodes; the findings go to file:line.
     void check(const std::string& path, Kind kind, const std::string& file, int line);
+    // The same for a file the reader loads by a name of its own
+    // (scene/FixedResources.h), which no document names: the finding goes to
+    // the file, as resolved or as it would be shared ("common/<path>").
+    void checkFixed(const std::string& path, Kind kind, const std::string& screen);
 
 private:
     // Why the file does not decode, or the empty text.

@@ -13,6 +13,12 @@ namespace {
 
 SdlRenderer* gCurrent = nullptr;
 
+// Whether a quad (bottom-left, bottom-right, top-left, top-right) has its
+// edges along the axes: everything but skewed nodes.
+bool upright(const QuadPoint c[4]) {
+    return c[0].y == c[1].y && c[0].x == c[2].x && c[2].y == c[3].y && c[1].x == c[3].x;
+}
+
 // Whether a display shows the middle of the title bar, where a window is grabbed to move it.
 bool onSomeDisplay(const SDL_Rect& window) {
     const SDL_Point grip{window.x + window.w / 2, window.y + 8};
@@ -86,6 +92,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(const RenderOptions& options, s
         SDL_RenderSetLogicalSize(r->renderer_, options.width, options.height);
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Scaled pictures are filtered (applies to textures made from now on).
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     gCurrent = r.get();
@@ -130,13 +138,17 @@ void SdlRenderer::drawSolidRect(const AffineTransform& world, const Size& size, 
     fillQuad(q, SDL_Color{color.r, color.g, color.b, color.a});
 }
 
-SDL_Rect SdlRenderer::toScreen(float x, float y, float w, float h) const {
-    // Pixel edges are rounded the same way the rasteriser rounds quad edges.
-    const int left = static_cast<int>(std::lround(x));
-    const int right = static_cast<int>(std::lround(x + w));
-    const int top = static_cast<int>(std::lround(height_ - (y + h)));
-    const int bottom = static_cast<int>(std::lround(height_ - y));
-    return SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+SDL_Rect SdlRenderer::toScreen(float x, float y, float w, float h) const { return pixels(x, y, x + w, y + h); }
+
+SDL_Rect SdlRenderer::pixels(float left, float bottom, float right, float top) const {
+    // Each edge is rounded on its own: pictures that share an edge share the
+    // pixel boundary, whatever their sizes, so neither a gap nor an overlap
+    // opens between them.
+    const int l = static_cast<int>(std::lround(left));
+    const int r = static_cast<int>(std::lround(right));
+    const int t = static_cast<int>(std::lround(height_ - top));
+    const int b = static_cast<int>(std::lround(height_ - bottom));
+    return SDL_Rect{l, t, std::max(0, r - l), std::max(0, b - t)};
 }
 
 void SdlRenderer::drawTexture(Texture& texture, const QuadPoint* c, const SDL_FRect& t, SDL_Color color) {
@@ -163,6 +175,26 @@ void SdlRenderer::drawTexture(Texture& texture, const QuadPoint* c, const SDL_FR
         std::swap(v0, v1);
     }
     c = q;
+    if (software_ && upright(c)) {
+        // SDL's software renderer would turn this quad into a copy with its
+        // left edge and its width rounded apart, which opens a dark line of
+        // a pixel between scaled pictures meant to meet.
+        const SDL_Rect dst = pixels(c[0].x, c[0].y, c[1].x, c[2].y);
+        if (dst.w <= 0 || dst.h <= 0) return;
+        const long x0 = std::lround(std::fmin(u0, u1) * texture.width()), x1 = std::lround(std::fmax(u0, u1) * texture.width());
+        const long y0 = std::lround(std::fmin(v0, v1) * texture.height()), y1 = std::lround(std::fmax(v0, v1) * texture.height());
+        const SDL_Rect src{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+        if (src.w <= 0 || src.h <= 0) return;
+        const int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (v0 > v1 ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        if (flip == 0)
+            SDL_RenderCopy(renderer_, tex, &src, &dst);
+        else
+            SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        ++stats_.drawCalls;
+        return;
+    }
     const float H = static_cast<float>(height_);
     const SDL_Color col = color;
     // Bottom-left, bottom-right, top-left, top-right; the picture's top row is v0.
@@ -181,13 +213,13 @@ void SdlRenderer::fillQuad(const QuadPoint c[4], SDL_Color color) {
     if (color.a == 0 || clippedOut()) return;
     const float H = static_cast<float>(height_);
     // Axis-aligned quads (everything but skewed nodes) are filled as rectangles, the cheapest path.
-    if (c[0].y == c[1].y && c[0].x == c[2].x && c[2].y == c[3].y && c[1].x == c[3].x) {
-        const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
-        const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
-        SDL_FRect rect{x0, H - y1, x1 - x0, y1 - y0};
+    if (upright(c)) {
+        const SDL_Rect rect = pixels(std::min(c[0].x, c[1].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[1].x),
+                                     std::max(c[0].y, c[2].y));
+        if (rect.w <= 0 || rect.h <= 0) return;
         SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer_, &rect);
+        SDL_RenderFillRect(renderer_, &rect);
     } else {
         SDL_Vertex v[4] = {
             {{c[0].x, H - c[0].y}, color, {0, 0}},

@@ -110,6 +110,8 @@ public:
 private:
     SdlRenderer() = default;
     SDL_Rect toScreen(float x, float y, float w, float h) const;
+    // The pixels between edges in frame points (y up), y down as SDL counts.
+    SDL_Rect pixels(float left, float bottom, float right, float top) const;
     void applyClip();
     SDL_Texture* layerTexture(std::size_t depth);
 
@@ -125,6 +127,7 @@ private:
     SDL_Texture* lastLayer_ = nullptr;
     Stats stats_;
     bool videoInit_ = false;
+    bool software_ = false;  // SDL's software renderer (headless, or a window without a GPU)
 };
 
 }  // namespace engine

@@ -20,6 +20,11 @@ void AlertLayer::blockTouches() {
   setSwallowsTouches(true);
 }
 
+bool AlertLayer::dismiss() {
+  dismiss(true);
+  return true;
+}
+
 bool AlertLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (dismissOnTouchOuterFrame && baseLayer != nullptr &&
       !baseLayer->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) {

@@ -110,6 +110,15 @@ void PopupAlertLayer::cancelButtonToched(engine::Ref* sender) {
   }
 }
 
+bool PopupAlertLayer::dismiss() {
+  if (cancelButton != nullptr) {
+    cancelButtonToched(cancelButton);
+  } else {
+    submitButtonToched(submitButton);
+  }
+  return true;
+}
+
 PopupAlertLayer* showNotice(engine::Node* parent, const std::string& textPicture,
                             std::function<void(PopupAlertLayer* notice)> onSubmit) {
   PopupAlertLayer* notice = PopupAlertLayer::create();

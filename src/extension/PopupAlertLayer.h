@@ -16,7 +16,8 @@ namespace ebrin {
 //
 // Until it is gone the notice swallows every touch, so the screen below it
 // takes none; once it is being dismissed its buttons call nothing, so two
-// quick taps run a handler once.
+// quick taps run a handler once. Escape does what cancel does, or OK on a
+// notice without cancel.
 //
 // Tags: -10000 the base layer, 10 the notice picture, -20000 the OK button.
 // Main thread only; owned by the parent it is shown on.
@@ -38,6 +39,9 @@ class PopupAlertLayer : public AlertLayer {
 
   void submitButtonToched(engine::Ref* sender);
   void cancelButtonToched(engine::Ref* sender);
+  using AlertLayer::dismiss;
+  // As a tap on cancel, or on OK when there is no cancel.
+  bool dismiss() override;
   void removeOnSubmit() { onSubmit = [](engine::Ref*) {}; }
   void removeOnCancel() { onCancel = [](engine::Ref*) {}; }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "scene/FixedResources.h"
+
 namespace fs = std::filesystem;
 
 namespace package {
@@ -56,21 +58,8 @@ void forEachElement(const tinyxml2::XMLNode* node, const std::function<void(cons
 }
 
 std::vector<std::string> namedResources() {
-    std::ifstream in(std::string(EBRIN_SOURCE_DIR) + "/tests/package/resource-paths.txt");
     std::vector<std::string> paths;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty()) continue;
-        const auto format = line.find("%02d");
-        if (format == std::string::npos) {
-            paths.push_back(line);
-            continue;
-        }
-        for (int i = 1; i <= 12; ++i) {
-            char number[8];
-            std::snprintf(number, sizeof number, "%02d", i);
-            paths.push_back(line.substr(0, format) + number + line.substr(format + 4));
-        }
-    }
+    for (const ebrin::FixedResource& resource : ebrin::fixedResources()) paths.push_back(resource.path);
     return paths;
 }
 

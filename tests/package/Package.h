@@ -34,8 +34,8 @@ std::unique_ptr<tinyxml2::XMLDocument> loadFor(const std::string& locale, const 
 // Every element under (and including) a node, in document order.
 void forEachElement(const tinyxml2::XMLNode* node, const std::function<void(const tinyxml2::XMLElement&)>& visit);
 
-// The resource paths that the reader names (tests/package/resource-paths.txt),
-// with the roulette's "%02d" expanded to its twelve pictures.
+// The resource paths that the reader loads by name (scene/FixedResources.h),
+// the roulette's "%02d" expanded to its twelve pictures.
 std::vector<std::string> namedResources();
 
 // Every picture, sound and document path that the package's own documents

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <lua.hpp>
 
 #include "common/Format.h"
+#include "engine/core/FileUtils.h"
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/PackageTest.h"
 
@@ -187,8 +190,10 @@ const char* const kPatchedChunk =
 
 TEST_F(ScenarioLuaEngineTest, OnlyTextIsLoaded) {
   ASSERT_EQ(lua()->executeString(kPatchedChunk, false), 0);
+  // Precompiled files, written here: a script may not write files itself.
   const std::string file = dataDir() + "/patched.luac";
   const std::string module = dataDir() + "/patchedmodule.lua";
+  for (const std::string& path : {file, module}) std::ofstream(path, std::ios::binary) << std::string("\x1bLua\x52\0", 6);
   struct Case {
     std::string code;
     const char* logged;
@@ -198,11 +203,9 @@ TEST_F(ScenarioLuaEngineTest, OnlyTextIsLoaded) {
       {"assert(load(patched))", "attempt to load a binary chunk (mode is 't')"},
       {"assert(load(patched, 'x', 'b'))", "attempt to load a binary chunk (mode is 't')"},
       {"assert(loadstring(patched))", "attempt to load a binary chunk (mode is 't')"},
-      {"local out = io.open('" + file + "', 'wb') out:write(patched) out:close() assert(loadfile('" + file + "'))",
-       "attempt to load a binary chunk (mode is 't')"},
+      {"assert(loadfile('" + file + "'))", "attempt to load a binary chunk (mode is 't')"},
       {"dofile('" + file + "')", "attempt to load a binary chunk (mode is 't')"},
-      {"local out = io.open('" + module + "', 'wb') out:write(patched) out:close() "
-       "package.path = '" + dataDir() + "/?.lua' require('patchedmodule')",
+      {"package.path = '" + dataDir() + "/?.lua' require('patchedmodule')",
        "error loading module 'patchedmodule'"},
   };
   for (const Case& c : cases) {
@@ -263,7 +266,10 @@ TEST_F(ScenarioLuaEngineTest, TimeInsideCFunctionsIsBounded) {
       {"for i = 1, 3 do pcall(string.gsub, ('a'):rep(20), ('a*'):rep(40) .. 'b', '') end",
        "Lua: script stopped after 10000000 instructions"},
       {"for w in ('x'):rep(30):gmatch(('.-'):rep(30) .. 'y') do end", "Lua: script stopped after 10000000 instructions"},
-      {"os.execute('sleep 1.2') for i = 1, 100000 do end", "Lua: script stopped after 1000 ms"},
+      // Each call returns soon, and the hook sees the clock between them; together
+      // they take longer than the wall clock allows, long before the instructions run out.
+      {"for i = 1, 100000 do local s = ('x'):rep(1e6):upper() for j = 1, 1000 do end end",
+       "Lua: script stopped after 1000 ms"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -275,6 +281,40 @@ TEST_F(ScenarioLuaEngineTest, TimeInsideCFunctionsIsBounded) {
                                  "('ab'):rep(3, '-') == 'ab-ab-ab' and ('x'):rep(-5) == '')",
                                  false),
             0);
+}
+
+TEST_F(ScenarioLuaEngineTest, AScriptReachesNothingOutsideTheReader) {
+  const std::string victim = dataDir() + "/victim.txt";
+  std::ofstream(victim) << "kept";
+  const std::string cases[] = {
+      "os.execute('touch " + dataDir() + "/made')",
+      "os.remove('" + victim + "')",
+      "os.rename('" + victim + "', '" + victim + ".moved')",
+      "io.open('" + dataDir() + "/made', 'w')",
+      "io.popen('true')",
+      "for l in io.lines('" + victim + "') do end",
+      "io.output('" + dataDir() + "/made')",
+      "os.setlocale('C')",
+      "os.exit(3)",
+      "package.loadlib('libc.so.6', 'puts')",
+      "package.cpath = '/usr/lib/x86_64-linux-gnu/?.so' require('liblua5.2')",
+  };
+  for (const std::string& code : cases) {
+    SCOPED_TRACE(code);
+    logs().clear();
+    EXPECT_EQ(lua()->executeString(code, false), 0);  // an error in a script is logged, reading goes on
+    EXPECT_TRUE(logs().contains("[LUA ERROR]"));
+  }
+  EXPECT_TRUE(logs().contains("module 'liblua5.2' not found"));
+  EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(dataDir() + "/made"));
+  EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(victim));
+  // What a novel may want of them still works.
+  logs().clear();
+  EXPECT_EQ(lua()->executeString("assert(os.time() > 0 and os.clock() >= 0 and type(os.date('%Y')) == 'string' "
+                                 "and math.max(1, 2) == 2 and ('a'):upper() == 'A')",
+                                 false),
+            0);
+  EXPECT_FALSE(logs().contains("[LUA ERROR]"));
 }
 
 TEST_F(ScenarioLuaEngineTest, MemoryIsCappedAndARunPastTheCapFails) {

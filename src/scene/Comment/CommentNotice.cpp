@@ -118,6 +118,15 @@ engine::MenuItemImage* CommentNotice::button(const char* normal, const char* pre
 
 void CommentNotice::close() { removeFromParent(); }
 
+bool CommentNotice::dismiss() {
+  engine::MenuItemImage* button = cancel_ != nullptr ? cancel_ : ok_;
+  if (button == nullptr) {
+    return false;
+  }
+  button->activate();
+  return true;
+}
+
 bool CommentNotice::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
 }  // namespace ebrin

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/LayerColor.h"
+#include "view/Dismissable.h"
 
 namespace engine {
 class MenuItemImage;
@@ -16,13 +17,14 @@ namespace ebrin {
 // notice picture with its description picture on it, an OK button and, for a
 // question, a cancel button below it. While it is up it takes every touch,
 // so nothing below it reacts. A button closes the notice (removes it from
-// its parent), then calls its handler.
+// its parent), then calls its handler; Escape does what cancel does, or OK
+// on a notice without cancel.
 //
 // Laid out for the visible size Vw x Vh and s = Vh / 640 (Vw / 1136 where
 // that is smaller, on screens narrower than 16:9): both pictures
 // centred at (Vw / 2, 5 Vh / 6), the buttons centred below them, each with
 // its caption picture drawn over it.
-class CommentNotice : public engine::LayerColor {
+class CommentNotice : public engine::LayerColor, public Dismissable {
  public:
   using Handler = std::function<void()>;
 
@@ -38,6 +40,8 @@ class CommentNotice : public engine::LayerColor {
   bool init(const std::string& description, bool question, Handler onOk, Handler onCancel);
 
   void close();
+  // As a tap on cancel, or on OK when there is no cancel.
+  bool dismiss() override;
 
   const std::string& getDescription() const { return description_; }
   engine::MenuItemImage* getOkButton() const { return ok_; }

@@ -131,4 +131,12 @@ void TimelineAlert::onClose() {
   removeFromParentAndCleanup(true);
 }
 
+bool TimelineAlert::dismiss() {
+  if (restarting) {
+    return false;
+  }
+  onClose();
+  return true;
+}
+
 }  // namespace ebrin

@@ -2,19 +2,21 @@
 // The restart dialog of the timeline gallery: "read again from here?" with
 // OK and cancel over a dimmed copy of the menu background. While it is shown
 // nothing under it reacts. OK restarts reading at the point, which closes
-// the gallery and this dialog with it; cancel only removes the dialog.
+// the gallery and this dialog with it; cancel (or Escape) only removes the
+// dialog.
 // Main thread. The gallery's host owns the dialog; the dialog keeps its own
 // copy of the point.
 
 #include "engine/core/Layer.h"
 #include "scene/NovelScene/TimelineItem.h"
+#include "view/Dismissable.h"
 
 namespace ebrin {
 
 class TapButton;
 class TimelineAdapter;
 
-class TimelineAlert : public engine::Layer {
+class TimelineAlert : public engine::Layer, public Dismissable {
  public:
   static constexpr int kBackgroundTag = 9054890;
   static constexpr int kTextTag = 398509348;
@@ -40,6 +42,8 @@ class TimelineAlert : public engine::Layer {
   virtual void onTap();
   // Cancel: the dialog goes; the gallery stays as it was.
   virtual void onClose();
+  // As cancel; once OK is tapped the restart is under way and this does nothing.
+  bool dismiss() override;
 
   TapButton* getOkButton() const { return okButton; }
   TapButton* getCancelButton() const { return cancelButton; }

@@ -80,6 +80,21 @@ end
 debug.sethook = function()
   error("debug.sethook is not available to scenario scripts: the reader's budget needs the hook", 2)
 end
+-- A novel is content, not a program of the reader's machine: nothing in it
+-- may start commands, touch files, change the process or load native code.
+local function refused(name)
+  return function() error(name .. " is not available to scenario scripts", 2) end
+end
+for _, name in ipairs{"execute", "exit", "remove", "rename", "tmpname", "setlocale"} do
+  os[name] = refused("os." .. name)
+end
+for _, name in ipairs{"open", "popen", "lines", "input", "output", "read", "write", "close", "tmpfile"} do
+  io[name] = refused("io." .. name)
+end
+io.stdin, io.stdout, io.stderr = nil, nil, nil
+pkg.loadlib = refused("package.loadlib")
+pkg.searchers[3], pkg.searchers[4] = nil, nil
+pkg.cpath = ""
 )lua";
 
 }  // namespace

@@ -26,6 +26,10 @@ namespace ebrin {
 //   dofile, require): a precompiled chunk with a patched instruction crashes
 //   the virtual machine. debug.sethook is refused, since it would take the
 //   budget's hook away.
+// - Reach: a script cannot start commands, write, remove or rename files,
+//   end or re-localise the process, or load native modules (os.execute,
+//   os.exit, os.remove, os.rename, os.tmpname, os.setlocale, io's files and
+//   package.loadlib raise "… is not available to scenario scripts").
 // - Finalizers: Lua runs __gc metamethods with hooks off, at any collection
 //   and at close, where no budget reaches them. The guard keeps them from
 //   Lua: a table (or userdata) given a metatable with __gc is watched

@@ -193,7 +193,8 @@ class NovelScene : public engine::Scene,
   bool isWindowHidden() const { return windowHidden; }
   // Opens the in-scene menu, or closes it when it is out.
   void toggleMenu();
-  // Sends away the topmost screen that covers the scene (view/Dismissable.h); false when none does.
+  // Sends away the topmost screen or dialog that covers the scene, at any
+  // depth (view/Dismissable.h); false when none does.
   bool dismissCover();
   // Opens the backlog over the scene (as its menu item does); false when frozen.
   bool openBacklog();

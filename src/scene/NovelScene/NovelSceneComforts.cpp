@@ -25,6 +25,32 @@ namespace ebrin {
 namespace {
 
 const char* const kSkipTimer = "skipStep";
+
+// The frontmost visible, running screen in `node`'s subtree that the reader
+// can send away, in drawing order: the children drawn over the node, then
+// the node, then those under it. None when there is none.
+Dismissable* frontmostDismissable(engine::Node& node) {
+  if (!node.isVisible() || !node.isRunning()) {
+    return nullptr;
+  }
+  const auto& children = node.getChildren();
+  auto child = children.rbegin();
+  for (; child != children.rend() && (*child)->getLocalZOrder() >= 0; ++child) {
+    if (Dismissable* found = frontmostDismissable(**child)) {
+      return found;
+    }
+  }
+  auto* self = dynamic_cast<Dismissable*>(&node);
+  if (self != nullptr && !self->isClosing()) {
+    return self;
+  }
+  for (; child != children.rend(); ++child) {
+    if (Dismissable* found = frontmostDismissable(**child)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
 // Twenty read lines a second: quick, and each one still seen for a moment.
 constexpr float kSkipInterval = 0.05f;
 
@@ -211,15 +237,12 @@ void NovelScene::toggleMenu() {
 }
 
 bool NovelScene::dismissCover() {
-  const auto& children = getChildren();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    auto* screen = dynamic_cast<Dismissable*>(*it);
-    if (screen != nullptr && (*it)->isVisible() && (*it)->isRunning()) {
-      screen->dismiss();
-      return true;
-    }
+  Dismissable* screen = frontmostDismissable(*this);
+  if (screen == nullptr) {
+    return false;
   }
-  return false;
+  screen->dismiss();
+  return true;
 }
 
 bool NovelScene::openBacklog() {

@@ -22,7 +22,7 @@ class NovelScene;
 //   Space, Return, keypad Enter, Page Down, wheel down   a tap on the stage
 //   Page Up, Shift + wheel up                           one item back
 //   wheel up                                            the backlog
-//   Escape                                              the topmost covering screen
+//   Escape                                              the topmost covering screen or dialog
 //                                                       closes; else the menu opens
 //                                                       or closes
 //   H                                                   the text window and the

@@ -4,9 +4,13 @@
 
 #include "app/Shell.h"
 #include "io/Json.h"
+#include "scene/FixedResources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace ebrin::app::lint {
@@ -14,6 +18,49 @@ namespace {
 
 const std::string kBroken = std::string(EBRIN_TEST_FIXTURES) + "/lint";
 const std::vector<std::string> kEveryLang = {"en", "ja", "ko", "zh-CN", "zh-TW"};
+
+// Of the pictures and sounds that the reader loads by name, the broken
+// package has only what its lines need, a broken one and one in English only.
+const std::set<std::string> kFixedInTheBrokenPackage = {
+    "common_ui/menu-bg.webp", "common_ui/bg_choice_text.webp", "common_ui/bg_choice_text_selected.webp",
+    "ui/choice_text_.webp", "ui/novel_end_button_tl.webp", "ui/novel_end_button_lu.webp"};
+
+bool isFixedFinding(const std::string& line) { return line.find(": the reader loads this ") != std::string::npos; }
+
+// The findings' lines, those about the files the reader loads by name
+// (sorted) or the others (in order).
+std::vector<std::string> linesOf(const std::string& text, bool fixed) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (isFixedFinding(line) == fixed) lines.push_back(line);
+    if (fixed) std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every picture and sound the reader loads by name that the broken package lacks.
+std::vector<std::string> missingFixed() {
+    std::vector<std::string> lines;
+    for (const FixedResource& fixed : fixedResources()) {
+        if (fixed.kind == FixedResourceKind::Document || kFixedInTheBrokenPackage.count(fixed.path)) continue;
+        lines.push_back("common/" + fixed.path + ":0: error: the reader loads this " +
+                        (fixed.kind == FixedResourceKind::Sound ? "sound" : "picture") + " by name (" + fixed.screen +
+                        "), and neither the language's folder nor common/ has it");
+    }
+    return lines;
+}
+
+TEST(Lint, FindsEveryFileTheReaderLoadsByNameThatThePackageLacksOrCannotDecode) {
+    const Findings findings = lintPackage({kBroken, kEveryLang, false});
+    std::vector<std::string> expected = missingFixed();
+    EXPECT_GT(expected.size(), 100u);
+    expected.push_back("common/ui/novel_end_button_lu.webp:0: error: the reader loads this picture by name (the "
+                       "ending), and neither the language's folder nor common/ has it [ja, ko, zh-CN, zh-TW]");
+    expected.push_back("common/ui/novel_end_button_tl.webp:0: error: the reader loads this picture by name (the "
+                       "ending), and it does not decode: the picture's header is cut short or gives no size");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(linesOf(findings.text(), true), expected);
+}
 
 TEST(Lint, FindsEveryFaultOfTheBrokenPackageWhereItIs) {
     const Findings findings = lintPackage({kBroken, kEveryLang, false});
@@ -63,7 +110,9 @@ TEST(Lint, FindsEveryFaultOfTheBrokenPackageWhereItIs) {
     // The Japanese texts lack one that English has.
     expected += "ja/text.xml:2: error: no text \"album_top\" for ja (common/text.xml:4 has it) [ja]\n";
     expected += scenario("ja/xml/scenario.xml", " [ja]\n");
-    EXPECT_EQ(findings.text(), expected);
+    std::string others;
+    for (const std::string& line : linesOf(findings.text(), false)) others += line + "\n";
+    EXPECT_EQ(others, expected);
     EXPECT_EQ(findings.count(Severity::Warning), 3);
 }
 
@@ -72,11 +121,16 @@ TEST(Lint, OneLanguageAndJson) {
     const Json report = Json::parse(findings.json());
     EXPECT_EQ(report["languages"], Json::array({"ja"}));
     EXPECT_EQ(report["errors"], findings.count(Severity::Error));
+    // In the order of the text: by file, then line.
     const Json& first = report["findings"][0];
-    EXPECT_EQ(first["file"], "common/xml/collection.xml");
-    EXPECT_EQ(first["line"], 5);
+    EXPECT_EQ(first["file"], "common/asset/image/bg/bg_title.webp");
+    EXPECT_EQ(first["line"], 0);
     EXPECT_EQ(first["severity"], "error");
     EXPECT_EQ(first["languages"], Json::array({"ja"}));
+    const auto point = std::find_if(report["findings"].begin(), report["findings"].end(),
+                                    [](const Json& f) { return f["file"] == "common/xml/collection.xml"; });
+    ASSERT_NE(point, report["findings"].end());
+    EXPECT_EQ((*point)["line"], 5);
     // One language checked: no note of languages in the text.
     EXPECT_EQ(findings.text().find(" [ja]"), std::string::npos);
     EXPECT_NE(findings.text().find("ja/xml/scenario.xml:17: warning"), std::string::npos);
@@ -96,7 +150,9 @@ TEST(Lint, TheCommandFailsOnAnErrorAndPassesTheSampleNovel) {
     const auto [broken, brokenOut, brokenErr] = lint({"--package", kBroken});
     EXPECT_EQ(broken, 1);
     EXPECT_NE(brokenOut.find("common/xml/scenario.xml:16: error: jump(2, 99)"), std::string::npos) << brokenOut;
-    EXPECT_NE(brokenErr.find("ebrin lint: 15 errors, 1 warning"), std::string::npos) << brokenErr;
+    // The faults above in English, and the files it lacks or cannot decode of those the reader loads by name.
+    const std::string summary = "ebrin lint: " + std::to_string(15 + missingFixed().size() + 1) + " errors, 1 warning (en)\n";
+    EXPECT_NE(brokenErr.find(summary), std::string::npos) << brokenErr;
 
     const auto [sample, sampleOut, sampleErr] = lint({"--all-langs", "--format", "json"});
     EXPECT_EQ(sample, 0) << sampleOut;

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -224,6 +226,61 @@ TEST_F(DrawablesTest, CrossFadeBlendsTheScenesOverItsTime) {
     EXPECT_EQ(director()->getRunningScene(), second);
     capture();
     expectColor(568, 320, {0, 0, 255});
+}
+
+// Pictures scaled by uneven factors (a 4:3 screen) that are placed edge to
+// edge show no line of the background between them: a bar and its button, a
+// picture over a colour band, the pieces of a stretched nine-slice.
+TEST_F(DrawablesTest, ScaledPicturesThatMeetLeaveNoGap) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene*)> build;
+        SDL_Rect covered;  // frame points, y up: every pixel of it is drawn white
+    };
+    const TexturePtr white = solid(96, 10, 0xffffffffu);
+    auto sprite = [&](Scene* scene, Vec2 anchor, Vec2 at, float sx, float sy) {
+        Sprite* s = Sprite::createWithTexture(white);
+        s->setAnchorPoint(anchor);
+        s->setPosition(at);
+        s->setScaleX(sx);
+        s->setScaleY(sy);
+        scene->addChild(s);
+    };
+    const std::vector<Case> cases = {
+        {"a bar ending where its button begins",
+         [&](Scene* scene) {
+             // The comment bar's numbers at 1024x768: 105.6 to 918.4, then the button.
+             sprite(scene, Vec2(1, 1), Vec2(918.4f, 600), 812.8f / 96, 1.2f);
+             sprite(scene, Vec2(1, 1), Vec2(1024, 600), 105.6f / 96, 1.2f);
+         },
+         SDL_Rect{106, 590, 917, 8}},
+        {"a picture standing on a band",
+         [&](Scene* scene) {
+             scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255), 1024, 95.5493f));
+             sprite(scene, Vec2(0, 0), Vec2(0, 95.5493f), 1024.f / 96, 298.667f / 10);
+         },
+         SDL_Rect{10, 10, 1000, 380}},
+        {"a nine-slice stretched by a fraction",
+         [&](Scene* scene) {
+             NineSliceSprite* field = NineSliceSprite::createWithTexture(white, Rect(40, 3, 16, 4));
+             field->setAnchorPoint(Vec2(0, 0));
+             field->setPosition(Vec2(114.4f, 142.8f));
+             field->setPreferredSize(Size(612.5f, 108));
+             field->setScale(1.06667f);
+             scene->addChild(field);
+         },
+         SDL_Rect{116, 144, 650, 112}},
+    };
+    for (const Case& c : cases) {
+        Scene* scene = runScene();
+        c.build(scene);
+        capture();
+        int gaps = 0;
+        for (int y = c.covered.y; y < c.covered.y + c.covered.h; ++y)
+            for (int x = c.covered.x; x < c.covered.x + c.covered.w; ++x)
+                if (at(x, y).r < 250 && gaps++ == 0) ADD_FAILURE() << c.what << ": background at " << x << "," << y;
+        EXPECT_EQ(gaps, 0) << c.what;
+    }
 }
 
 TEST_F(DrawablesTest, UnchangedFramesAreNotDrawnAgain) {
