@@ -13,7 +13,8 @@ namespace engine {
 
 class Node;
 
-// Delivers touches and accelerometer readings to the listeners of nodes.
+// Delivers touches, keys, the mouse and accelerometer readings to the
+// listeners of nodes. Main thread only.
 //
 // Touch: one touch at a time; a second touch that begins while one is down is
 // ignored. On began, the listeners are asked front first, in the order the
