@@ -21,8 +21,12 @@ ebrin_pkg(pq libpq)
 ebrin_pkg(ffmpeg libavformat libavcodec libswresample libavutil)
 ebrin_pkg(openssl libcrypto)
 # Debian's cpp-httplib is a compiled library; its pkg-config file carries the
-# definitions it was built with, and they must match ours.
-ebrin_pkg(httplib cpp-httplib)
+# definitions it was built with, and they must match ours. Only the tests,
+# the benchmarks and the fuzz targets use it, as the other end of our HTTP
+# client and server, so a build without them (Android's) needs none.
+if(EBRIN_TESTS OR EBRIN_BENCHMARKS OR EBRIN_FUZZ)
+  ebrin_pkg(httplib cpp-httplib)
+endif()
 
 # The Android platform parts speak JNI: the NDK's jni.h on Android; elsewhere
 # the JDK's, with libjvm for the tests that run them in a real VM.
