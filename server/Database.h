@@ -134,14 +134,13 @@ enum class Engine { Sqlite, Postgres };
 
 class Database {
 public:
-    Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     virtual ~Database() = default;
 
     virtual Engine engine() const = 0;
     // Names the database in messages: the SQLite file, or the URL without its password.
-    virtual const std::string& name() const = 0;
+    const std::string& name() const { return name_; }
 
     // Runs f(Connection&) in one transaction that takes its write locks at
     // once; an exception rolls it back and propagates.
@@ -165,9 +164,13 @@ public:
     virtual void setSchemaVersion(Connection& connection, int version) = 0;
 
 protected:
+    explicit Database(std::string name) : name_(std::move(name)) {}
+
     virtual void run(bool write, const std::function<void(Connection&)>& body) = 0;
 
 private:
+    std::string name_;
+
     template <typename F>
     auto call(bool write, F&& f) -> decltype(f(std::declval<Connection&>())) {
         using Result = decltype(f(std::declval<Connection&>()));

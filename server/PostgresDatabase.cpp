@@ -248,8 +248,8 @@ std::string redactPassword(const std::string& url) {
     return out;
 }
 
-PostgresDatabase::PostgresDatabase(std::string url) : url_(std::move(url)), name_(redactPassword(url_)) {
-    giveBack(std::make_unique<PostgresConnection>(url_, name_));
+PostgresDatabase::PostgresDatabase(std::string url) : Database(redactPassword(url)), url_(std::move(url)) {
+    giveBack(std::make_unique<PostgresConnection>(url_, name()));
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
@@ -263,7 +263,7 @@ std::unique_ptr<PostgresConnection> PostgresDatabase::take() {
             return connection;
         }
     }
-    return std::make_unique<PostgresConnection>(url_, name_);
+    return std::make_unique<PostgresConnection>(url_, name());
 }
 
 void PostgresDatabase::giveBack(std::unique_ptr<PostgresConnection> connection) {

@@ -25,7 +25,6 @@ public:
     ~PostgresDatabase() override;
 
     Engine engine() const override { return Engine::Postgres; }
-    const std::string& name() const override { return name_; }
 
     int schemaVersion(Connection& connection) override;
     void setSchemaVersion(Connection& connection, int version) override;
@@ -38,7 +37,6 @@ private:
     void giveBack(std::unique_ptr<PostgresConnection> connection);
 
     std::string url_;
-    std::string name_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<PostgresConnection>> idle_;
 };

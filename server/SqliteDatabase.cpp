@@ -168,7 +168,7 @@ std::unique_ptr<Statement> SqliteConnection::compile(const char* sql) {
     return std::make_unique<SqliteStatement>(*this, statement);
 }
 
-SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(file)), name_(file_.string()) {
+SqliteDatabase::SqliteDatabase(std::filesystem::path file) : Database(file.string()), file_(std::move(file)) {
     writer_ = std::make_unique<SqliteConnection>(file_);
     // WAL lets the request threads read while one of them writes; NORMAL
     // keeps every commit consistent after a crash and loses at most the
@@ -176,7 +176,7 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(fil
     const std::string problem = writer_->problem();
     if (!problem.empty()) {
         writer_.reset();
-        throw BrokenDatabase("database " + name_ + " is unusable: " + problem);
+        throw BrokenDatabase("database " + name() + " is unusable: " + problem);
     }
 }
 

@@ -39,7 +39,6 @@ public:
     ~SqliteDatabase() override;
 
     Engine engine() const override { return Engine::Sqlite; }
-    const std::string& name() const override { return name_; }
 
     int schemaVersion(Connection& connection) override;
     void setSchemaVersion(Connection& connection, int version) override;
@@ -49,7 +48,6 @@ protected:
 
 private:
     std::filesystem::path file_;
-    std::string name_;
     std::mutex writeMutex_;
     std::unique_ptr<SqliteConnection> writer_;
     std::mutex poolMutex_;
