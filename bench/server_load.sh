@@ -111,7 +111,7 @@ for path in sys.argv[2:]:
     p99 = max(p99, ms(re.search(r"\s99%\s+(\S+)", out).group(1)))
     m = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
     errors += int(m.group(1)) if m else 0
-print("%-34s %10.0f req/s   p99 %7.2f ms   non-2xx %d" % (sys.argv[1], rps, p99, errors))
+print("%-42s %10.0f req/s   p99 %7.2f ms   non-2xx %d" % (sys.argv[1], rps, p99, errors))
 PY
 }
 
