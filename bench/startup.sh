@@ -88,9 +88,9 @@ if ((peer)); then
   (cd "$work/tool" && RUNS=$runs DISPLAY_NUM=79 "$peer_run" A) | tee "$work/peer.txt"
 fi
 
-python3 - "$work" "$peer" <<'EOF'
+python3 - "$work" "$peer" "$runs" <<'EOF'
 import os, statistics, sys
-work, peer = sys.argv[1], sys.argv[2] == "1"
+work, peer, runs = sys.argv[1], sys.argv[2] == "1", sys.argv[3]
 cols = "run mapped_s first_frame_s rss_kb idle_cpu_pct settled_s vmrss_kb pss_kb scene_cpu_pct procs threads load1 xserver_cpu_pct".split()
 def medians(name):
     rows = [l.split() for l in open(os.path.join(work, name)) if l[:1].isdigit()]
@@ -107,7 +107,7 @@ series = [("ebrin, first launch", medians("first.txt")), ("ebrin, second launch"
           ("ebrin, reading scene first", medians("reading.txt"))]
 if peer:
     series.append(("peer", medians("peer.txt")))
-print("\n| medians of %s | window mapped | first frame | peak RSS | idle CPU, first screen | idle CPU, after the click | threads |" % "runs")
+print("\n| medians of %s runs | window mapped | first frame | peak RSS | idle CPU, first screen | idle CPU, after the click | threads |" % runs)
 print("|---|---|---|---|---|---|---|")
 for name, m in series:
     print("| %s | %s | %s | %s | %s | %s | %s |" % (name, fmt(m["mapped_s"], "s"), fmt(m["first_frame_s"], "s"),
