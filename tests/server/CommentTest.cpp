@@ -263,12 +263,11 @@ TEST_P(ServerCommentTest, BlankCommentsAndNulCharactersAreRefused) {
 
 class ServerClientLimitTest : public StoreFixture {
 protected:
-    // A request that a trusted proxy on 127.0.0.1 passes on for `client`.
-    Reply postFrom(const std::string& client, const std::string& path, const Fields& fields) {
-        return toReply(client_().Post(path.c_str(), {{"X-Forwarded-For", "198.51.100.7, " + client}},
-                                      encodeForm(fields), "application/x-www-form-urlencoded"));
+    // A request that a trusted proxy on 127.0.0.1 passes on for `address`.
+    Reply postFrom(const std::string& address, const std::string& path, const Fields& fields) {
+        return toReply(client().Post(path.c_str(), {{"X-Forwarded-For", "198.51.100.7, " + address}},
+                                     encodeForm(fields), "application/x-www-form-urlencoded"));
     }
-    httplib::Client& client_() { return client(); }
     Reply startFrom(const std::string& client, const std::string& secret) {
         return postFrom(client, "/api/start.php", {{"kind", "android"}, {"language", "en"}, {"present_id", "1"},
                                                    {"project_id", "36"}, {"secret", secret}, {"version", "1"}});
