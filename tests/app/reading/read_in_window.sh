@@ -1,6 +1,8 @@
 #!/bin/sh
 # Reads the sample novel to its ending in a window, on a virtual X display,
 # with a fresh data folder. Usage: read_in_window.sh EBRIN SCRIPT_DIR OUT_DIR
+# A reading that has not ended in five minutes has hung: it is stopped and
+# its log shown.
 set -eu
 ebrin=$1
 scripts=$2
@@ -8,7 +10,7 @@ out=$3
 rm -rf "$out"
 mkdir -p "$out"
 cp "$scripts/read_to_ending.script" "$out/"
-if ! xvfb-run -a "$ebrin" --scene novel --data-dir "$out/data" --script "$out/read_to_ending.script" \
+if ! timeout -k 10 300 sh "$scripts/../../with_display.sh" "$ebrin" --scene novel --data-dir "$out/data" --script "$out/read_to_ending.script" \
     --coverage "$out/coverage.json" \
     > "$out/log.txt" 2>&1; then
   tail -n 30 "$out/log.txt"
