@@ -16,9 +16,11 @@
 #include "scene/SettingScene/UserName.h"
 #include "scene/SplashScene/SplashScene.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 using ebrin::Babel;
 using ebrin::ConfigCenter;
+using ebrin::screenScale;
 
 namespace {
 
@@ -29,8 +31,6 @@ const char* const kRowTitles[SettingScene::RowCount] = {
 };
 
 constexpr int kCloseButtonTag = 1;
-
-float screenScale() { return engine::Director::getInstance()->getVisibleSize().width / 1136; }
 
 engine::Sprite* picture(const std::string& path) { return engine::Sprite::create(Babel::getInstance()->find(path)); }
 
