@@ -121,12 +121,6 @@ engine::TableViewCell* LogScene::cellAtIndex(engine::TableView* table, std::size
   return cell;
 }
 
-void LogScene::onScrolled(engine::ScrollView*) {}
-
-void LogScene::onZoomed(engine::ScrollView*) {}
-
-void LogScene::onCellTouched(engine::TableView*, engine::TableViewCell*) {}
-
 bool LogScene::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
 }  // namespace ebrin
