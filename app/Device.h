@@ -56,7 +56,8 @@ public:
     bool frame();
 
 private:
-    engine::KeyModifiers heldModifiers() const;
+    // `given` with the modifiers of the modifier keys held added.
+    engine::KeyModifiers withHeldModifiers(engine::KeyModifiers given) const;
     void updateTiltKeys();
 
     engine::Vec2 last_;
