@@ -24,6 +24,7 @@
 
 #include "app/EbrinProcess.h"
 #include "app/RunEbrin.h"
+#include "common/StringUtil.h"
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
@@ -47,8 +48,6 @@ const char* const kLine2 = "White houses stacked up the hillside";
 const char* const kLine4 = "“Heeey! ?\?\?! Over here!”";
 const char* const kLine5 = "A girl with a chestnut ponytail";
 const char* const kLine6 = "“Kaede? Is that really you?”";
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // A script that starts on the first line (while it still enters), then ends
 // with a dump of the scene a second after its last command.
