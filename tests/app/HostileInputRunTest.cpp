@@ -39,8 +39,7 @@ namespace pictures = ebrin::testing::pictures;
 std::string shown(const std::string& text) { return "text=\"" + text + "\""; }
 
 // `beforeSecond` is the hostile item before the second line, `inSecond` the
-// directions
-// inside it. Ids count on after a "select" among the items before.
+// directions inside it. Ids count on after a "select" among the items before.
 std::string novel(const std::string& beforeSecond, const std::string& inSecond = "") {
     const int second = beforeSecond.find("<select") == std::string::npos ? 2 : 3;
     return "<scenarios><scenario id=\"1\"><contents>\n"
