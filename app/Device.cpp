@@ -65,11 +65,9 @@ void Device::wheel(float dy, const engine::KeyModifiers& modifiers) {
 
 void Device::setTilt(double x) { tiltX_ = std::clamp(x, -1.0, 1.0); }
 
-void Device::setTiltKeys(bool left, bool right) { keyTilt_ = (right ? kKeyTilt : 0) - (left ? kKeyTilt : 0); }
-
 void Device::updateTiltKeys() {
     const auto held = [this](KeyCode a, KeyCode b) { return held_.count(a) > 0 || held_.count(b) > 0; };
-    setTiltKeys(held(KeyCode::Left, KeyCode::A), held(KeyCode::Right, KeyCode::D));
+    keyTilt_ = (held(KeyCode::Right, KeyCode::D) ? kKeyTilt : 0) - (held(KeyCode::Left, KeyCode::A) ? kKeyTilt : 0);
 }
 
 void Device::typeText(const std::string& utf8) {
