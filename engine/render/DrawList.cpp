@@ -4,8 +4,6 @@ namespace engine {
 
 namespace {
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Where `wanted` comes in list[from, from + kLookAhead), or list.size().
@@ -20,7 +18,7 @@ std::size_t findAhead(const DrawList& list, std::size_t from, const DrawCommand&
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
     if (kind != o.kind || texture != o.texture || clipped != o.clipped || !sameColor(color, o.color)) return false;
-    if (clipped && !sameRect(clip, o.clip)) return false;
+    if (clipped && !SDL_RectEquals(&clip, &o.clip)) return false;
     for (int i = 0; i < 4; ++i)
         if (!(corners[i] == o.corners[i])) return false;
     return texels.x == o.texels.x && texels.y == o.texels.y && texels.w == o.texels.w && texels.h == o.texels.h;

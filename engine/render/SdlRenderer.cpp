@@ -385,9 +385,17 @@ void texelsOf(const DrawCommand& c, SDL_Rect* src, int* flip) {
     *flip = (t.w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.h < 0 ? SDL_FLIP_VERTICAL : 0);
 }
 
-bool touches(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
+// The scaled copy an upright picture drawn at `dst` is drawn from: false
+// when it is drawn at its own size, unmirrored, and needs none.
+bool copyKeyOf(const DrawCommand& c, const SDL_Rect& dst, ScaledCopies::Key* key) {
+    texelsOf(c, &key->texels, &key->flip);
+    key->texture = c.texture.get();
+    key->width = dst.w;
+    key->height = dst.h;
+    return key->flip != SDL_FLIP_NONE || key->texels.w != dst.w || key->texels.h != dst.h;
+}
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool touches(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
 
 // A frame read back is opaque whatever the drawing left in the alpha channel.
 SurfacePtr opaque(SurfacePtr s) {
@@ -407,12 +415,7 @@ void SdlRenderer::prepareCopies(const DrawList& list, const DamageRegion& damage
     for (const DrawCommand& c : list) {
         if (c.kind != DrawCommand::Kind::Picture || !upright(c.corners) || c.area.w <= 0) continue;
         ScaledCopies::Key key;
-        const SDL_Rect dst = pixels(c.corners[0].x, c.corners[0].y, c.corners[1].x, c.corners[2].y);
-        texelsOf(c, &key.texels, &key.flip);
-        if (key.flip == SDL_FLIP_NONE && key.texels.w == dst.w && key.texels.h == dst.h) continue;
-        key.texture = c.texture.get();
-        key.width = dst.w;
-        key.height = dst.h;
+        if (!copyKeyOf(c, pixels(c.corners[0].x, c.corners[0].y, c.corners[1].x, c.corners[2].y), &key)) continue;
         bool drawn = false;
         for (const SDL_Rect& area : damage.rects()) drawn = drawn || touches(c.area, area);
         if (drawn)
@@ -438,7 +441,7 @@ void SdlRenderer::execute(const DrawList& list, const SDL_Rect& area, SDL_Textur
     lastLayer_ = nullptr;
     SDL_Rect current = area;
     auto restrictTo = [&](const SDL_Rect& clip) {
-        if (sameRect(clip, current)) return;
+        if (SDL_RectEquals(&clip, &current)) return;
         SDL_RenderSetClipRect(renderer_, &clip);
         current = clip;
     };
@@ -503,20 +506,12 @@ void SdlRenderer::drawPicture(const DrawCommand& c) {
         // left edge and its width rounded apart, which opens a dark line of
         // a pixel between scaled pictures meant to meet.
         const SDL_Rect dst = pixels(q[0].x, q[0].y, q[1].x, q[2].y);
-        SDL_Rect src;
-        int flip = 0;
-        texelsOf(c, &src, &flip);
+        ScaledCopies::Key key;
+        const bool scaled = copyKeyOf(c, dst, &key);
+        const SDL_Rect& src = key.texels;
+        const int flip = key.flip;
         if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
-        SDL_Texture* copy = nullptr;
-        if (flip != SDL_FLIP_NONE || src.w != dst.w || src.h != dst.h) {
-            ScaledCopies::Key key;
-            key.texture = &texture;
-            key.texels = src;
-            key.width = dst.w;
-            key.height = dst.h;
-            key.flip = flip;
-            copy = copies_ ? copies_->find(key) : nullptr;
-        }
+        SDL_Texture* copy = scaled && copies_ ? copies_->find(key) : nullptr;
         SDL_Texture* drawn = copy ? copy : tex;
         SDL_SetTextureBlendMode(drawn, blend);
         SDL_SetTextureColorMod(drawn, c.color.r, c.color.g, c.color.b);
