@@ -2,19 +2,77 @@
 
 #include "app/SceneDump.h"
 #include "common/StringUtil.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/NineSliceSprite.h"
+#include "engine/ui/ScrollView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace ebrin::app {
 
 namespace {
 
+// The common part of two rectangles, if any. A rectangle of no width (or no
+// height), as a container's is, keeps its place when it lies within the
+// other; one with an area must share some of it.
+std::optional<engine::Rect> common(const engine::Rect& box, const engine::Rect& area) {
+    const float x0 = std::max(box.getMinX(), area.getMinX()), x1 = std::min(box.getMaxX(), area.getMaxX());
+    const float y0 = std::max(box.getMinY(), area.getMinY()), y1 = std::min(box.getMaxY(), area.getMaxY());
+    if (x1 < x0 || y1 < y0) return std::nullopt;
+    if ((x1 == x0 && box.size.width > 0) || (y1 == y0 && box.size.height > 0)) return std::nullopt;
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Where on the screen a node's content may show, as its drawing step cuts it:
+// a scroll view to its window, a clipping node to its stencil's shape. None
+// for a node that cuts nothing.
+std::optional<std::vector<engine::Rect>> clipArea(const engine::Node& node) {
+    if (const auto* window = dynamic_cast<const engine::ScrollView*>(&node)) {
+        if (!window->isClippingToBounds()) return std::nullopt;
+        return std::vector<engine::Rect>{screenBox(node)};
+    }
+    if (const auto* clip = dynamic_cast<const engine::ClippingNode*>(&node)) {
+        if (clip->getStencil() == nullptr) return std::nullopt;
+        return clip->stencilRects(clip->getNodeToWorldTransform());
+    }
+    return std::nullopt;
+}
+
+// The parts of a node's rectangle that its clipping ancestors let show:
+// none when one of them cuts it away entirely.
+std::vector<engine::Rect> shownParts(const engine::Node& node) {
+    std::vector<engine::Rect> parts{screenBox(node)};
+    for (const engine::Node* above = node.getParent(); above != nullptr && !parts.empty(); above = above->getParent()) {
+        const auto area = clipArea(*above);
+        if (!area) continue;
+        std::vector<engine::Rect> cut;
+        for (const engine::Rect& part : parts)
+            for (const engine::Rect& piece : *area)
+                if (const auto kept = common(part, piece)) cut.push_back(*kept);
+        parts = std::move(cut);
+    }
+    return parts;
+}
+
+// The largest part of a node's rectangle that shows (its whole rectangle when none does).
+engine::Rect shownBox(const engine::Node& node) {
+    const std::vector<engine::Rect> parts = shownParts(node);
+    if (parts.empty()) return screenBox(node);
+    return *std::max_element(parts.begin(), parts.end(), [](const engine::Rect& a, const engine::Rect& b) {
+        return a.size.width * a.size.height < b.size.width * b.size.height;
+    });
+}
+
 // The first node of one subtree that `matches`, front first: the reverse of
-// Node::visit, which draws the children below zero, then the node, then the others.
+// Node::visit, which draws the children below zero, then the node, then the
+// others. A node that a scroll view or a clipping node above it cuts away
+// entirely is not on the screen.
 template <class Match>
 engine::Node* frontmost(engine::Node* node, const Match& matches) {
     if (!node->isVisible()) return nullptr;  // draws nothing, not even its children
@@ -23,7 +81,7 @@ engine::Node* frontmost(engine::Node* node, const Match& matches) {
     std::size_t i = children.size();
     for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i)
         if (engine::Node* found = visitChild(i - 1)) return found;
-    if (node->isVisibleOnStage() && matches(*node)) return node;
+    if (node->isVisibleOnStage() && matches(*node) && !shownParts(*node).empty()) return node;
     for (; i > 0; --i)
         if (engine::Node* found = visitChild(i - 1)) return found;
     return nullptr;
@@ -104,18 +162,18 @@ engine::Node* NodeSelector::findFrontmost(engine::Node* root) const {
 }
 
 engine::Vec2 tapPoint(engine::Node& node) {
-    const engine::Vec2 middle = middleOf(screenBox(node));
+    const engine::Vec2 middle = middleOf(shownBox(node));
     if (drawsItself(node)) return middle;
     // The middle of a container's rectangle may lie beside what it shows (a
     // button's picture is centred on its origin): then the middle of the
     // frontmost thing it draws.
     const auto shows = [&](const engine::Node& n) {
-        return &n != &node && drawsItself(n) && hasArea(screenBox(n));
+        return &n != &node && drawsItself(n) && hasArea(shownBox(n));
     };
-    const auto under = [&](const engine::Node& n) { return shows(n) && strictlyInside(screenBox(n), middle); };
+    const auto under = [&](const engine::Node& n) { return shows(n) && strictlyInside(shownBox(n), middle); };
     if (frontmost(&node, under) != nullptr) return middle;
     const engine::Node* drawn = frontmost(&node, shows);
-    return drawn != nullptr ? middleOf(screenBox(*drawn)) : middle;
+    return drawn != nullptr ? middleOf(shownBox(*drawn)) : middle;
 }
 
 }  // namespace ebrin::app

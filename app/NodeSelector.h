@@ -8,8 +8,9 @@
 //   picture=PATH   a sprite showing a picture whose path ends with PATH
 //
 // and finds the first node that matches among those a reader could see:
-// running, neither it nor an ancestor hidden, front first (the reverse of
-// the drawing order).
+// running, neither it nor an ancestor hidden, not wholly cut away by a scroll
+// view or a clipping node above it (a row scrolled out of a list), front
+// first (the reverse of the drawing order).
 
 #include "engine/core/Node.h"
 
@@ -38,9 +39,10 @@ private:
     std::string source_;
 };
 
-// Where a script's tap on `node` lands: the middle of its rectangle when it
-// draws itself or when that middle lies on something it draws, else the
-// middle of the frontmost picture, text or colour it draws.
+// Where a script's tap on `node` lands: the middle of its rectangle (of the
+// part that its clipping ancestors show) when it draws itself or when that
+// middle lies on something it draws, else the middle of the frontmost
+// picture, text or colour it draws.
 engine::Vec2 tapPoint(engine::Node& node);
 
 }  // namespace ebrin::app

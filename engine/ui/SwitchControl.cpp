@@ -56,13 +56,17 @@ float SwitchControl::travel() const {
   return std::max(0.0f, getContentSize().width - thumb_->getContentSize().width);
 }
 
+// The edge between the two pictures runs from the left end (off) to the
+// right end (on) while the thumb's centre runs its travel, so it stays within
+// the thumb's width, on the side the thumb is heading from.
 void SwitchControl::placeThumb(float position) {
   position_ = std::clamp(position, 0.0f, 1.0f);
   const float x = thumb_->getContentSize().width / 2 + travel() * position_;
   const float y = getContentSize().height / 2;
+  const float edge = getContentSize().width * position_;
   thumb_->setPosition(x, y);
-  onSprite_->setPosition(x, y);
-  offSprite_->setPosition(x, y);
+  onSprite_->setPosition(edge, y);
+  offSprite_->setPosition(edge, y);
 }
 
 bool SwitchControl::isAnimating() const { return isScheduled(kSlideKey); }

@@ -8,12 +8,16 @@
 
 namespace engine {
 
-// An on/off switch: inside the shape of the mask picture, the "on" picture
-// lies left of the thumb and the "off" picture right of it; switching slides
-// the three together, so "on" shows with the thumb at the right and "off"
-// with the thumb at the left. A tap toggles; a drag moves the thumb, and on
-// release the switch takes the side the thumb is nearer. Every change of the
-// state sends ValueChanged.
+// An on/off switch: the thumb rests at the right end when on and at the left
+// end when off, and inside the shape of the mask picture the "on" picture
+// lies left of an edge, the "off" picture right of it. At rest the edge lies
+// at the far end, so one picture fills the whole switch, the thumb over it:
+// each picture is the switch as it looks in its state, in the mask's own
+// coordinates (its label beside where the thumb rests). While the thumb
+// moves, the edge runs with it, always under the thumb, so the other state's
+// colour never shows beside a resting thumb. A tap toggles; a drag moves the
+// thumb, and on release the switch takes the side the thumb is nearer. Every
+// change of the state sends ValueChanged.
 //
 // Its content size is the mask's size.
 class SwitchControl : public Control {

@@ -112,9 +112,9 @@ TEST_F(CommentRunTest, AReaderSeesCommentsFlowPostsOneReportsOneAndFindsItAgainA
     EXPECT_EQ(mine[1], "1");
     EXPECT_EQ(mine[2], "2");
     EXPECT_EQ(mine[3], "0");
-    const std::vector<std::string> reported = rowWith(comments, "I can almost hear that ferry horn.");
+    const std::vector<std::string> reported = rowWith(comments, "フェリーの汽笛、いい音だね");
     ASSERT_EQ(reported.size(), 8u) << comments;
-    EXPECT_EQ(reported[4], "1") << "one report";
+    EXPECT_EQ(reported[4], "1") << "one report" << comments;
     const std::string reports = serverAdmin(database(), "report list --comment " + reported[0]);
     const std::vector<std::string> report = rowWith(reports, "\t1\t2\t");  // comment, reporter, chapter 1, line 2
     ASSERT_EQ(report.size(), 5u) << reports;

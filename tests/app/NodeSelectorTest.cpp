@@ -4,10 +4,13 @@
 #include "app/SceneDump.h"
 
 #include "engine/core/Layer.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/MenuItem.h"
 #include "engine/testing/EngineTest.h"
+#include "engine/ui/ScrollView.h"
 #include "view/Button.h"
 #include "view/HitTest.h"
 
@@ -104,6 +107,57 @@ TEST_F(NodeSelectorTest, TheTapLandsOnWhatTheNodeShows) {
     EXPECT_TRUE(isHit(button->getItem(), tapPoint(*button)));
     EXPECT_EQ(tapPoint(*sprite), engine::Vec2(200, 150));
     EXPECT_EQ(tapPoint(*item), engine::Vec2(400, 300));
+}
+
+// What a scroll view or a clipping node cuts away is not on the screen: a
+// node wholly outside is not found, and one partly inside is tapped on its shown part.
+TEST_F(NodeSelectorTest, WhatAClipCutsAwayIsNotThereAndAPartlyShownNodeIsTappedOnItsShownPart) {
+    engine::Scene* scene = runScene();
+    // A window 100 high on a column of three rows 80 high, each with a 60 by 60 square.
+    engine::Node* column = engine::Node::create();
+    column->setContentSize(engine::Size(100, 240));
+    std::vector<engine::Node*> squares;
+    for (int row = 0; row < 3; ++row) {
+        engine::LayerColor* square = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 60, 60);
+        square->setTag(7);
+        square->setPosition(engine::Vec2(20, 10 + 80 * row));
+        column->addChild(square);
+        squares.push_back(square);
+    }
+    engine::ScrollView* window = engine::ScrollView::create(engine::Size(100, 100), column);
+    window->setPosition(engine::Vec2(0, 300));
+    scene->addChild(window);
+    // Scrolled to the top: row 2 shows whole, row 1 its top 10, row 0 lies below the window.
+    window->setContentOffset(window->getMinContainerOffset());
+    ASSERT_FLOAT_EQ(window->getContentOffset().y, -140);
+    EXPECT_EQ(find("tag=7", scene), squares[2]);
+    squares[2]->setTag(8);
+    EXPECT_EQ(find("tag=7", scene), squares[1]) << "row 1 shows partly";
+    EXPECT_EQ(tapPoint(*squares[1]), engine::Vec2(50, 305));
+    squares[1]->setTag(8);
+    EXPECT_EQ(find("tag=7", scene), nullptr) << "row 0 is scrolled out of the window";
+    window->setContentOffset(window->getMaxContainerOffset());
+    EXPECT_EQ(find("tag=7", scene), squares[0]);
+    window->setClippingToBounds(false);
+    squares[2]->setTag(7);
+    EXPECT_EQ(find("tag=7", scene), squares[2]) << "a window that does not clip hides nothing";
+
+    // A clipping node shows its children inside its stencil only.
+    engine::ClippingNode* clip = engine::ClippingNode::create(engine::LayerColor::create(engine::Color4B(), 100, 100));
+    clip->setPosition(engine::Vec2(500, 0));
+    engine::Label* inside = engine::Label::createWithSystemFont("inside", "Arial", 24);
+    inside->setPosition(engine::Vec2(50, 50));
+    engine::Label* outside = engine::Label::createWithSystemFont("outside", "Arial", 24);
+    outside->setPosition(engine::Vec2(300, 50));
+    clip->addChild(inside);
+    clip->addChild(outside);
+    scene->addChild(clip);
+    stepFrames();
+    EXPECT_EQ(find("text=inside", scene), inside);
+    EXPECT_EQ(find("text=outside", scene), nullptr);
+    EXPECT_EQ(find("kind=Label", scene), inside);
+    clip->setStencil(nullptr);
+    EXPECT_EQ(find("text=outside", scene), outside) << "without a stencil nothing is clipped";
 }
 
 }  // namespace

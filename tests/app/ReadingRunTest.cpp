@@ -1,15 +1,19 @@
 // End-to-end reading of the sample novel by the ebrin executable, headless
 // and scripted, each run with a fresh data folder: from the first line to
 // each ending through both kinds of choice; on a 4:3 screen; and killed in
-// the middle of a chapter, then started again on the same line.
+// the middle of a chapter, then started again on the same line and read on
+// to the last choice.
 //
 // Screenshots stay in <build>/screenshots/<run>/ for a reader's eye, with
 // each run's route (coverage*.json), which ./setup.sh test merges and prints.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Ebrin;
 using testing::readFile;
+using testing::shownLine;
 using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
@@ -121,6 +126,97 @@ TEST(ReadingRun, AFourToThreeScreenIsLetterboxed) {
         << dump;
 }
 
+// Where a picture in a dump shows: the part of its box (frame points, y up)
+// covered by its pixels of at least half opacity.
+struct Shown {
+    std::string picture;
+    double left, bottom, right, top;
+    bool overlaps(const Shown& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+std::vector<Shown> shownPictures(const std::string& dump, const std::string& ending) {
+    std::vector<Shown> found;
+    const std::regex line("visible=1 opacity=255 box=\\(([-0-9.e+]+), ([-0-9.e+]+), ([-0-9.e+]+), ([-0-9.e+]+)\\) "
+                          "picture=\"([^\"]*" + ending + ")\"");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), line); it != std::sregex_iterator(); ++it) {
+        const double x = std::stod((*it)[1]), y = std::stod((*it)[2]), w = std::stod((*it)[3]), h = std::stod((*it)[4]);
+        SDL_Surface* loaded = IMG_Load((*it)[5].str().c_str());
+        if (loaded == nullptr) {
+            ADD_FAILURE() << IMG_GetError();
+            continue;
+        }
+        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        int left = pixels->w, right = -1, top = pixels->h, bottom = -1;
+        for (int py = 0; py < pixels->h; ++py) {
+            const auto* row = static_cast<const Uint8*>(pixels->pixels) + py * pixels->pitch;
+            for (int px = 0; px < pixels->w; ++px) {
+                if (row[4 * px + 3] < 128) continue;
+                left = std::min(left, px);
+                right = std::max(right, px + 1);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py + 1);
+            }
+        }
+        const double kx = w / pixels->w, ky = h / pixels->h;
+        found.push_back({ending, x + left * kx, y + h - bottom * ky, x + right * kx, y + h - top * ky});
+        SDL_FreeSurface(pixels);
+    }
+    return found;
+}
+
+struct Screen {
+    int width, height;
+};
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
+
+class ChoiceRun : public ::testing::TestWithParam<Screen> {};
+
+// The choice of three options: the heading and the options clear the comment
+// bar along the top, the menu's tab at the top left and one another.
+TEST_P(ChoiceRun, ShowsTheHeadingAndTheOptionsClearOfTheBarTheTabAndEachOther) {
+    const Screen& screen = GetParam();
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/choice/" + size;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir + "/run.script") << "advance 18\nchoose lead the way\nadvance 6\nwait-for node kind=SelectLayer\n"
+                                          "wait 2\nscreenshot choice.png\ndump choice.txt\nquit\n";
+    engine::testing::TemporaryFolder data;
+    Ebrin ebrin(dir + "/run.script", data.path(), dir + "/log.txt", {"--size", size});
+    ASSERT_EQ(ebrin.exitStatus(), 0) << ebrin.log();
+    const std::string dump = readFile(dir + "/choice.txt");
+
+    std::vector<Shown> choice = shownPictures(dump, "ui/choice_text_.webp");
+    const std::vector<Shown> options = shownPictures(dump, "common_ui/bg_choice_text.webp");
+    ASSERT_EQ(choice.size(), 1u) << dump;
+    ASSERT_EQ(options.size(), 3u) << dump;
+    choice.insert(choice.end(), options.begin(), options.end());
+    std::vector<Shown> above;
+    for (const char* picture : {"common_ui/bar_comment_round.webp", "common_ui/bar_comment_straight.webp",
+                                "common_ui/button_comment.webp", "common_ui/button_menu.webp"}) {
+        const std::vector<Shown> found = shownPictures(dump, picture);
+        ASSERT_EQ(found.size(), 1u) << picture;
+        above.push_back(found[0]);
+    }
+    for (std::size_t i = 0; i < choice.size(); ++i) {
+        for (const Shown& other : above) {
+            EXPECT_FALSE(choice[i].overlaps(other)) << choice[i].picture << " " << i << " under " << other.picture;
+        }
+        for (std::size_t j = i + 1; j < choice.size(); ++j) {
+            EXPECT_FALSE(choice[i].overlaps(choice[j])) << choice[i].picture << " " << i << " on " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ChoiceRun, ::testing::Values(Screen{1136, 640}, Screen{1024, 768}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     const std::string dir = prepareRun("resume", {"before_kill.script", "after_kill.script"});
     engine::testing::TemporaryFolder data;
@@ -144,7 +240,7 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     EXPECT_TRUE(route.items.count({2, 12}));
 
     Ebrin second(dir + "/after_kill.script", data.path(), dir + "/after_log.txt",
-                 {"--coverage", dir + "/coverage_after.json"});
+                 {"--coverage", dir + "/coverage_after.json", "--log-level", "debug"});
     ASSERT_EQ(second.exitStatus(), 0) << second.log();
     const std::string log = second.log();
     EXPECT_NE(log.find("restored (2, 12): stage [bg_shop:evening kaede:sad] "
@@ -159,6 +255,17 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     EXPECT_EQ(subtree(after, "ImageLayer"), subtree(before, "ImageLayer"));
     EXPECT_NE(subtree(after, "ImageLayer").find("/common/asset/image/chara/mio_face_troubled.webp\""),
               std::string::npos);
+
+    // Read on from the restored loves (Kaede 1, Mio 2): staying beside Kaede
+    // at the pier tips them her way, to her ending.
+    EXPECT_NE(log.find("option: “Stay beside Kaede.”"), std::string::npos);
+    EXPECT_NE(log.find("Lua: setLove(\"Kaede\", 5) is called"), std::string::npos);
+    EXPECT_NE(log.find("Lua: jump(4) is called"), std::string::npos);
+    EXPECT_EQ(shownLine(readFile(dir + "/kaede_ending.txt")),
+              "Kaede and I stayed on the pier until the thermos was empty and the sky began to pale.");
+    ASSERT_TRUE(coverage::readRoute(dir + "/coverage_after.json", &route, &error)) << error;
+    EXPECT_TRUE(route.options.count({3, 17, 1}));
+    EXPECT_TRUE(route.items.count({4, 1}));
 }
 
 }  // namespace

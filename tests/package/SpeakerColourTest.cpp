@@ -12,26 +12,12 @@
 #include <string>
 
 #include "package/Package.h"
+#include "support/Contrast.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
-};
-
-double luminance(const Rgb& c) {
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
-double contrast(const Rgb& a, const Rgb& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using ebrin::testing::contrast;
+using ebrin::testing::Rgb;
 
 // The tab inside its outline, left of its lantern, as package/tools/ebrin_art/interface.py
 // draws it (NAME_TAB, 16, 14, 384, 70, in the picture's pixels).

@@ -698,6 +698,55 @@ TEST_F(NovelSceneMenuTest, TheAutoToggleSwitchesAutomaticReadingOnAndOff) {
   EXPECT_EQ(cursor()->getWordID(), resting);
 }
 
+TEST_F(NovelSceneMenuTest, TheAutoToggleShowsTheAutoModeReadingHasWheneverThePanelComesOut) {
+  const auto autoToggle = [this] { return static_cast<CheckButton*>(row(2)); };
+  const auto openPanel = [this] {
+    tapNode(menuNode()->getHandleNode());
+    ASSERT_TRUE(stepUntil([this] { return menuNode()->getMotion() == Slider::Motion::Idle; }));
+  };
+  const auto closePanel = [this] {
+    tapNode(menuNode()->getHandleNode());
+    ASSERT_TRUE(stepUntil([this] { return menuNode()->isHidden(); }));
+  };
+  TimeLine::getInstance()->saveNovelScene(1, 1, snapshotAt(1, 1));
+  ConfigCenter::getInstance()->setAutoSave(snapshotAt(2, 2));
+  open();
+  finishLine();
+  use(2);
+  ASSERT_TRUE(scene->isAutoMode());
+  // Auto reading runs into the end, which switches it off.
+  ASSERT_TRUE(stepUntil([this] { return scene->getEnding() != nullptr; }));
+  EXPECT_FALSE(scene->isAutoMode());
+  openPanel();
+  EXPECT_FALSE(autoToggle()->isChecked());
+  closePanel();
+  EXPECT_FALSE(scene->isAutoMode());  // showing the state chose nothing
+
+  // Reading again from a timeline point, switched on, then a restart (the
+  // timeline opened from the ending: the scene not frozen) switches it off.
+  TimelineItem point;
+  point.scenarioId = 1;
+  point.wordId = 1;
+  scene->startAt(point);
+  use(2);
+  ASSERT_TRUE(scene->isAutoMode());
+  scene->startAt(point);
+  EXPECT_FALSE(scene->isAutoMode());
+  openPanel();
+  EXPECT_FALSE(autoToggle()->isChecked());
+  closePanel();
+  EXPECT_FALSE(scene->isAutoMode());
+
+  // On while a covering screen freezes and unfreezes the scene: still on.
+  use(2);
+  scene->freeze(true);
+  scene->freeze(false);
+  openPanel();
+  EXPECT_TRUE(autoToggle()->isChecked());
+  closePanel();
+  EXPECT_TRUE(scene->isAutoMode());
+}
+
 TEST_F(NovelSceneMenuTest, WhileThePanelIsOutTheStageTakesNoTouch) {
   open();
   finishLine();

@@ -14,7 +14,9 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Value.h"
 #include "engine/render/MenuItem.h"
+#include "engine/render/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/testing/DrawnEngineTest.h"
 #include "engine/ui/SliderControl.h"
 #include "io/ConfigCenter.h"
 #include "io/Keychain.h"
@@ -24,6 +26,7 @@
 #include "scene/SettingScene/LanguagePicker.h"
 #include "scene/SettingScene/NameEditor.h"
 #include "scene/SplashScene/SplashScene.h"
+#include "support/Contrast.h"
 #include "view/Button.h"
 #include "view/M2DTableView.h"
 
@@ -171,6 +174,48 @@ TEST_F(SettingSceneTest, ChoosingALanguageStoresItAndReturnsToAFreshTitle) {
   stepFrames(2);
   EXPECT_EQ(director()->getSceneCount(), 1u);
   EXPECT_NE(SplashScene::of(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(SettingSceneTest, ThePickersScrollHintReadsOnThePanelAndStaysInsideItsBorder) {
+  SettingScene* settings = open();
+  tap(Vec2(700, rowMiddle(SettingScene::Language)));
+  auto* picker = dynamic_cast<LanguagePicker*>(find(settings, "LanguagePicker"));
+  ASSERT_NE(picker, nullptr);
+  stepSeconds(0.5);  // shown with animation
+  const auto worldBox = [](const engine::Node* node) {
+    const Vec2 low = node->convertToWorldSpace(Vec2(0, 0));
+    const Vec2 high = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+    return engine::Rect(low, engine::Size(high.x - low.x, high.y - low.y));
+  };
+  engine::Sprite* hint = picker->getScrollHint();
+  ASSERT_NE(hint, nullptr);
+  const engine::Rect hintBox = worldBox(hint);
+  const engine::Rect panel = worldBox(picker->getBaseLayer());
+  const engine::Rect list = worldBox(picker->getList());
+  // The panel's card lies 8 inside its picture, with a border 4 wide and a rim within it.
+  const float border = 16;
+  EXPECT_LE(hintBox.getMaxX(), panel.getMaxX() - border);
+  EXPECT_GE(hintBox.getMinY(), panel.getMinY() + border);
+  EXPECT_LE(hintBox.getMaxY(), panel.getMaxY() - border);
+  EXPECT_GE(hintBox.getMinX(), list.getMaxX());  // beside the list, not over its rows
+
+  // Its thumb (drawn 60 to 170 from the top of the picture, in its middle)
+  // stands out from the panel beside it as a control's parts must.
+  std::string error;
+  auto device = engine::testing::createHeadlessRenderer(&error);
+  ASSERT_TRUE(device) << error;
+  engine::SurfacePtr frame = device->captureFrame(
+      [&] { director()->getRunningScene()->visit(*device, engine::AffineTransform::identity()); });
+  const auto colour = [&](Vec2 at) {
+    const auto* p = static_cast<const Uint8*>(frame->pixels) + (frame->h - 1 - static_cast<int>(at.y)) * frame->pitch +
+                    4 * static_cast<int>(at.x);
+    Uint8 r, g, b;
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(p), frame->format, &r, &g, &b);
+    return testing::Rgb{r, g, b};
+  };
+  const Vec2 thumb = hint->convertToWorldSpace(Vec2(hint->getContentSize().width / 2, hint->getContentSize().height - 115));
+  const testing::Rgb beside = colour(Vec2(hintBox.getMinX() - 6, thumb.y));
+  EXPECT_GE(testing::contrast(colour(thumb), beside), 3.0);
 }
 
 TEST_F(SettingSceneTest, OverTheTitleEvenTheSameLanguageReturnsToThatTitle) {

@@ -486,7 +486,12 @@ def settings_progress():
 def switch(kind):
     """Switch pictures, 150 x 56: the mask (the switch's shape), on and off
     faces. The mask also serves as the two tap areas beside the switch, which
-    lie on the dark settings band: it is a dark pill with a faint rim."""
+    lie on the dark settings band: it is a dark pill with a faint rim.
+
+    Each face is the whole switch in its state, where the engine lays it at
+    rest: the 56-wide thumb covers the right end when on and the left end
+    when off, so the label is centred in the rest, and the face runs round
+    under the thumb, which leaves a rim of the face's own colour about it."""
     a = Art(150, 56, 4)
     box = (2, 2, 148, 54)
     if kind == "mask":
@@ -497,10 +502,11 @@ def switch(kind):
     m = a.mask().rrect(box, 26)
     a.gradient(box, [(0, W.darker(col, 0.12)), (1, col)], mask=m)
     f = a.font("en", 24, True)
+    thumb = 56
     if kind == "on":
-        a.text((52, 29), "ON", f, P.WHITE)
+        a.text(((box[0] + 150 - thumb) / 2, 29), "ON", f, P.WHITE)
     else:
-        a.text((98, 29), "OFF", f, P.INK_SOFT)
+        a.text(((thumb + box[2]) / 2, 29), "OFF", f, P.INK_SOFT)
     return a.result()
 
 
@@ -582,13 +588,18 @@ def notice_desc(lang, key):
 # -- choices, endings, timeline dialog --------------------------------------
 
 def choice_heading(lang):
-    """Heading over the options, 720 x 84."""
-    a = Art(720, 84, 3)
-    a.glow(360, 42, 330, P.alpha(P.LANTERN, 70), falloff=1.0)
-    W.raised(a, (120, 8, 600, 76), 34, P.CORAL, False, depth=5)
-    W.label(a, (360, 40), T.CHOICE_HEADING[lang], lang, 34, P.WHITE, max_w=420, shadow=(120, 40, 20, 120))
-    for x in (70, 650):
-        W.glyph_lantern(a, x, 42, 52)
+    """Heading over the options, 720 x 148. The reader hangs its top 30 below
+    the top of the screen, scaled to the screen's width, where the comment bar
+    runs (86 high, scaled to the screen's height): the heading itself is the
+    band from 86 to 142, which clears the bar on a 4:3 screen as on a 16:9 one,
+    and three options under it on a 16:9 screen."""
+    a = Art(720, 148, 3)
+    top, bottom = 86, 142
+    cy = (top + bottom) / 2
+    W.raised(a, (130, top, 590, bottom), 26, P.CORAL, False, depth=4)
+    W.label(a, (360, cy - 2), T.CHOICE_HEADING[lang], lang, 29, P.WHITE, max_w=400, shadow=(120, 40, 20, 120))
+    for x in (80, 640):
+        W.glyph_lantern(a, x, cy, 42)
     return a.result()
 
 

@@ -89,14 +89,18 @@ void CommonMenu::removeOnSupportButtonClicked() { onSupportButtonClicked = never
 void CommonMenu::removeOnMenuHidden() { onMenuHidden = neverEmpty(Clicked()); }
 void CommonMenu::removeOnMenuAppear() { onMenuAppear = neverEmpty(Clicked()); }
 
-void CommonMenu::setSkipState(bool on) {
-  if (skipItem == nullptr || skipItem->isChecked() == on) {
+void CommonMenu::setAutoState(bool on) { showState(autoItem, on); }
+
+void CommonMenu::setSkipState(bool on) { showState(skipItem, on); }
+
+void CommonMenu::showState(CheckButton* item, bool on) {
+  if (item == nullptr || item->isChecked() == on) {
     return;
   }
   // setChecked tells the item's handler, which would close the panel and call back.
-  showingSkipState = true;
-  skipItem->setChecked(on);
-  showingSkipState = false;
+  showingState = true;
+  item->setChecked(on);
+  showingState = false;
 }
 
 Slider* CommonMenu::createNode(engine::Node* parent) {
@@ -206,8 +210,8 @@ Slider* CommonMenu::createNode(engine::Node* parent) {
   BabelChain<engine::Array*>(nodes.get())
       .chain(internal::makeConst(static_cast<engine::Node*>(plate)))
       .chain(spacer)
-      .chain(toggle(false, autoChanged), kItemOn, kItem, kMarkOn, kMarkOff, "ui/menu_item_menutext_auto.webp")
-      .chain(toggle(false, skipChanged, &skipItem, &showingSkipState), kItemOn, kItem, kMarkOn, kMarkOff,
+      .chain(toggle(false, autoChanged, &autoItem, &showingState), kItemOn, kItem, kMarkOn, kMarkOff, "ui/menu_item_menutext_auto.webp")
+      .chain(toggle(false, skipChanged, &skipItem, &showingState), kItemOn, kItem, kMarkOn, kMarkOff,
              "ui/menu_item_menutext_skip.webp")
       .chain(toggle(ConfigCenter::getInstance()->isCommentEnabled(), commentChanged), kItemOn, kItem, kMarkOn,
              kMarkOff, "ui/menu_item_menutext_comment.webp")

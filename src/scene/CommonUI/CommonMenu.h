@@ -69,8 +69,10 @@ class CommonMenu {
   void removeOnMenuHidden();
   void removeOnMenuAppear();
 
-  // Shows the skip toggle on or off without calling its handler: skipping
-  // stopped by itself (a choice, a line not read before).
+  // Show a toggle on or off without calling its handler: the owner's state
+  // changed by itself (auto reading switched off at the end, skipping
+  // stopped at a choice or a line not read before).
+  void setAutoState(bool on);
   void setSkipState(bool on);
 
   CommonMenu(const CommonMenu&) = delete;
@@ -79,8 +81,12 @@ class CommonMenu {
  private:
   CommonMenu();
 
-  CheckButton* skipItem = nullptr;  // in the node tree, which this outlives
-  bool showingSkipState = false;
+  void showState(CheckButton* item, bool on);
+
+  CheckButton* autoItem = nullptr;  // in the node tree, which this outlives
+  CheckButton* skipItem = nullptr;
+  // A state being shown, not chosen: the toggles' handlers stay silent.
+  bool showingState = false;
 };
 
 }  // namespace ebrin

@@ -535,7 +535,12 @@ bool NovelScene::showSettings() {
 
 // --- The in-scene menu's events --------------------------------------------------
 
-void NovelScene::onMenuAppear() { freeze(true); }
+void NovelScene::onMenuAppear() {
+  freeze(true);
+  // Auto reading may have gone off without the toggle since the panel was
+  // last out (the end, a restart): it shows what the menu's closing gives back.
+  menu->setAutoState(savedAutoMode);
+}
 
 void NovelScene::onMenuHidden() {
   if (!covered) {

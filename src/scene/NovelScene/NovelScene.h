@@ -138,7 +138,8 @@ class NovelScene : public engine::Scene,
   void onPointChanged(std::int32_t oldPoint, std::int32_t newPoint) override;
 
   // --- The in-scene menu's events ---------------------------------------------
-  // The menu starts to open: the scene freezes.
+  // The menu starts to open: the scene freezes, and the auto toggle shows
+  // the auto mode that reading has (and gets back when the menu closes).
   void onMenuAppear();
   // The menu has closed: the scene unfreezes, unless a screen or gallery
   // opened from the menu still covers it.

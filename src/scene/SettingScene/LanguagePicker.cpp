@@ -15,6 +15,9 @@ const engine::Size kListSize(700, 300);
 const engine::Size kRowSize(400, 90);
 // The panel is light: the names are written dark on it.
 const engine::Color3B kNameColor(58, 46, 66);
+// The scroll hint is light, for the dark screens it marks elsewhere; on this
+// panel it takes the dark caramel of the panel's border.
+const engine::Color3B kScrollHintColor(150, 101, 72);
 
 }  // namespace
 
@@ -66,9 +69,12 @@ bool LanguagePicker::init(Chosen chosen) {
   list->setPosition(engine::Vec2((panel.width - kListSize.width) / 2, listY));
   getBaseLayer()->addChild(list);
 
-  engine::Sprite* hint = engine::Sprite::create(Babel::getInstance()->find("common_ui/pseudo_scroll.webp"));
-  hint->setPosition(engine::Vec2(panel.width - hint->getContentSize().width / 2, panel.height / 2 - 60));
-  getBaseLayer()->addChild(hint);
+  // Right beside the list: at the panel's very edge it would lie across the panel's border.
+  scrollHint = engine::Sprite::create(Babel::getInstance()->find("common_ui/pseudo_scroll.webp"));
+  scrollHint->setColor(kScrollHintColor);
+  scrollHint->setPosition(engine::Vec2(list->getPositionX() + kListSize.width + scrollHint->getContentSize().width / 2,
+                                       panel.height / 2 - 60));
+  getBaseLayer()->addChild(scrollHint);
 
   addTitle("ui/settings_popup_lang.webp", listY + kListSize.height);
   return true;

@@ -7,6 +7,9 @@
 #include "io/Lang.h"
 
 class M2DTableView;
+namespace engine {
+class Sprite;
+}
 
 namespace ebrin {
 
@@ -28,12 +31,14 @@ class LanguagePicker : public SettingPopup {
   bool init(Chosen onChosen);
 
   M2DTableView* getList() const { return list; }
+  engine::Sprite* getScrollHint() const { return scrollHint; }
 
   const char* getKind() const override { return "LanguagePicker"; }
 
  private:
   Chosen onChosen;
-  M2DTableView* list = nullptr;  // child of the panel
+  M2DTableView* list = nullptr;  // children of the panel
+  engine::Sprite* scrollHint = nullptr;
 };
 
 }  // namespace ebrin

@@ -190,6 +190,47 @@ TEST_F(ControlsTest, SwitchShowsTheOnPictureWhenOnAndTheOffPictureWhenOff) {
   EXPECT_EQ(colour(435, 300), 0x000000u);  // outside the mask's shape: nothing
 }
 
+TEST_F(ControlsTest, SwitchAtRestShowsOnlyTheFaceOfItsStateAroundTheThumb) {
+  RenderOptions options;
+  options.headless = true;
+  std::string error;
+  auto device = SdlRenderer::create(options, &error);
+  ASSERT_TRUE(device) << error;
+  Scene* scene = runScene();
+  // A thumb lower than the track, as a round knob is: the track shows above
+  // it and beside it. Green "on", red "off", a blue thumb.
+  SwitchControl* control = SwitchControl::create(picture(100, 40), picture(100, 40, 0xff00ff00u),
+                                                 picture(100, 40, 0xffff0000u), picture(20, 20, 0xff0000ffu));
+  control->setPosition(400, 300);  // x 350..450, y 280..320
+  scene->addChild(control);
+  auto colour = [&](int x, int yUp) {
+    SurfacePtr frame = device->captureFrame([&] { scene->visit(*device, AffineTransform::identity()); });
+    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                                     (frame->h - 1 - yUp) * frame->pitch)[x];
+    return p & 0xffffffu;
+  };
+  const struct {
+    bool on;
+    int thumbLeft;  // the thumb spans 20 from here, at y 290..310
+  } states[] = {{true, 430}, {false, 350}};
+  for (const auto& state : states) {
+    control->setOn(state.on);
+    const Uint32 face = state.on ? 0x00ff00u : 0xff0000u;
+    EXPECT_EQ(colour(state.thumbLeft + 10, 300), 0x0000ffu) << state.on;
+    for (const int x : {state.thumbLeft + 2, state.thumbLeft + 10, state.thumbLeft + 18}) {
+      EXPECT_EQ(colour(x, 316), face) << state.on << " above the thumb at x " << x;
+      EXPECT_EQ(colour(x, 284), face) << state.on << " below the thumb at x " << x;
+    }
+    EXPECT_EQ(colour(400, 300), face) << state.on;
+  }
+  // On the way, each face shows on its own side of the thumb.
+  control->setOn(true, true);
+  stepFrames(6);
+  ASSERT_NEAR(control->getThumbPosition(), 0.5f, 0.2f);
+  EXPECT_EQ(colour(355, 300), 0x00ff00u);
+  EXPECT_EQ(colour(445, 300), 0xff0000u);
+}
+
 // A control in a cell that is scrolled out of the table's window cannot be touched there.
 class OneCell : public TableViewDataSource {
  public:
