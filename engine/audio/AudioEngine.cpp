@@ -68,7 +68,7 @@ struct AudioEngine::Opening {
   std::thread worker;
   std::atomic<bool> done{false};
   Opened opened = Opened::Nothing;  // written by the worker before `done`
-  std::vector<std::pair<int, std::string>> report;
+  Report report;
   // Where the worker posts its end; kept alive until the worker is joined.
   RefPtr<Scheduler> scheduler;
 };
@@ -77,7 +77,7 @@ AudioEngine* AudioEngine::getInstance() {
   auto& engine = instance();
   if (!engine) {
     engine.reset(new AudioEngine());
-    std::vector<std::pair<int, std::string>> report;
+    Report report;
     const Opened opened = openDevice(report);
     engine->open_ = engine->takeOpened(opened, report);
     if (engine->open_) engine->setUpMixer();
@@ -177,8 +177,8 @@ bool openMixer() {
 
 }  // namespace
 
-AudioEngine::Opened AudioEngine::openDevice(std::vector<std::pair<int, std::string>>& report) {
-  auto say = [&report](LogLevel level, const std::string& line) { report.emplace_back(static_cast<int>(level), line); };
+AudioEngine::Opened AudioEngine::openDevice(Report& report) {
+  auto say = [&report](LogLevel level, const std::string& line) { report.emplace_back(level, line); };
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
   // The sound library's own complaints while the device opens, as one line.
   SoundLibraryMessages libraryMessages;
@@ -219,8 +219,8 @@ bool AudioEngine::openDummy() {
   return opened;
 }
 
-bool AudioEngine::takeOpened(Opened opened, const std::vector<std::pair<int, std::string>>& report) {
-  for (const auto& [level, line] : report) logAt(static_cast<LogLevel>(level), "%s", line.c_str());
+bool AudioEngine::takeOpened(Opened opened, const Report& report) {
+  for (const auto& [level, line] : report) logAt(level, "%s", line.c_str());
   return opened == Opened::Device || (opened == Opened::NeedsDummy && openDummy());
 }
 

@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/PcmFormat.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -99,13 +101,15 @@ class AudioEngine {
   // How far openDevice got: a device (perhaps the dummy one), none at all, or
   // no driver, so that the dummy one must be asked for by a hint (main thread).
   enum class Opened { Device, Nothing, NeedsDummy };
+  // The lines a worker has to log, kept for the main thread.
+  using Report = std::vector<std::pair<LogLevel, std::string>>;
 
   AudioEngine();
   // Opens SDL's audio and the mixer; any thread. The lines to log go to `report`.
-  static Opened openDevice(std::vector<std::pair<int, std::string>>& report);
+  static Opened openDevice(Report& report);
   static bool openDummy();
   // Main thread: logs the report and finishes what openDevice could not.
-  static bool takeOpened(Opened opened, const std::vector<std::pair<int, std::string>>& report);
+  static bool takeOpened(Opened opened, const Report& report);
   void startOpening(Scheduler& scheduler);
   // Takes over a device that the worker has opened; true while it is still opening.
   bool stillOpening();

@@ -1,7 +1,9 @@
 #pragma once
 // The table of functions by which AudioDecoder reaches FFmpeg in its module
 // (libebrin_ffmpeg.so, engine/audio/ffmpeg). The module and the engine are
-// built together, so C++ types cross between them.
+// built together, so C++ types cross between them. A decoder that open
+// returns is the caller's until it hands it to close; any thread, one
+// decoder on one thread at a time.
 
 #include <cstddef>
 #include <cstdint>

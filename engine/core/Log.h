@@ -42,10 +42,9 @@ public:
 
     std::vector<Line> lines() const;
     std::vector<std::string> texts() const;
-    // Whether some line contains `fragment`; the second form looks only at
-    // the lines from index `from` on (a size() taken earlier).
-    bool contains(const std::string& fragment) const { return contains(fragment, 0); }
-    bool contains(const std::string& fragment, std::size_t from) const;
+    // Whether some line from index `from` on (a size() taken earlier)
+    // contains `fragment`.
+    bool contains(const std::string& fragment, std::size_t from = 0) const;
     // How many lines have been recorded.
     std::size_t size() const;
     // How many lines are exactly `text`.

@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -154,10 +155,8 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location, PointerKi
     active_->touch->release();  // the RefPtr holds the only reference
     RefPtr<Touch> touch = active_->touch;
 
-    const std::vector<TouchListener*> order = touchListenersInOrder();
-    std::vector<RefPtr<TouchListener>> snapshot(order.begin(), order.end());
     Event event(Event::Type::Touch);
-    for (const RefPtr<TouchListener>& listener : snapshot) {
+    for (const RefPtr<TouchListener>& listener : frontFirst(touchListeners_)) {
         if (!isLive(listener.get()) || !listener->onTouchBegan) continue;
         RefPtr<Node> keep(listener->node_);
         event.setCurrentTarget(listener->node_);
@@ -230,52 +229,41 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
     }
 }
 
-bool EventDispatcher::dispatchKeyPressed(const KeyEvent& key) {
-    Director::markFrameDirty();
-    Event event(Event::Type::Keyboard);
-    for (const RefPtr<KeyboardListener>& listener : frontFirst(keyboardListeners_)) {
-        if (!isLive(listener.get()) || !listener->onKeyPressed) continue;
+template <class L, class R, class V>
+bool EventDispatcher::offerFrontFirst(const ListenersByNode<L>& listeners, std::function<R(const V&, Event*)> L::*handler,
+                                      const V& value, Event::Type type) const {
+    Event event(type);
+    for (const RefPtr<L>& listener : frontFirst(listeners)) {
+        if (!isLive(listener.get()) || !(listener.get()->*handler)) continue;
         RefPtr<Node> keep(listener->node_);
         event.setCurrentTarget(listener->node_);
-        const auto pressed = listener->onKeyPressed;
-        if (pressed(key, &event)) return true;
+        // A copy: the callback may replace the listener's handlers.
+        const auto call = listener.get()->*handler;
+        if constexpr (std::is_same_v<R, bool>) {
+            if (call(value, &event)) return true;
+        } else {
+            call(value, &event);
+        }
     }
     return false;
 }
 
+bool EventDispatcher::dispatchKeyPressed(const KeyEvent& key) {
+    Director::markFrameDirty();
+    return offerFrontFirst(keyboardListeners_, &KeyboardListener::onKeyPressed, key, Event::Type::Keyboard);
+}
+
 void EventDispatcher::dispatchKeyReleased(const KeyEvent& key) {
-    Event event(Event::Type::Keyboard);
-    for (const RefPtr<KeyboardListener>& listener : frontFirst(keyboardListeners_)) {
-        if (!isLive(listener.get()) || !listener->onKeyReleased) continue;
-        RefPtr<Node> keep(listener->node_);
-        event.setCurrentTarget(listener->node_);
-        const auto released = listener->onKeyReleased;
-        released(key, &event);
-    }
+    offerFrontFirst(keyboardListeners_, &KeyboardListener::onKeyReleased, key, Event::Type::Keyboard);
 }
 
 void EventDispatcher::dispatchMouseMoved(const Vec2& location) {
-    Event event(Event::Type::Mouse);
-    for (const RefPtr<MouseListener>& listener : frontFirst(mouseListeners_)) {
-        if (!isLive(listener.get()) || !listener->onMouseMoved) continue;
-        RefPtr<Node> keep(listener->node_);
-        event.setCurrentTarget(listener->node_);
-        const auto moved = listener->onMouseMoved;
-        moved(location, &event);
-    }
+    offerFrontFirst(mouseListeners_, &MouseListener::onMouseMoved, location, Event::Type::Mouse);
 }
 
 bool EventDispatcher::dispatchMouseScrolled(const MouseScroll& scroll) {
     Director::markFrameDirty();
-    Event event(Event::Type::Mouse);
-    for (const RefPtr<MouseListener>& listener : frontFirst(mouseListeners_)) {
-        if (!isLive(listener.get()) || !listener->onMouseScrolled) continue;
-        RefPtr<Node> keep(listener->node_);
-        event.setCurrentTarget(listener->node_);
-        const auto scrolled = listener->onMouseScrolled;
-        if (scrolled(scroll, &event)) return true;
-    }
-    return false;
+    return offerFrontFirst(mouseListeners_, &MouseListener::onMouseScrolled, scroll, Event::Type::Mouse);
 }
 
 }  // namespace engine

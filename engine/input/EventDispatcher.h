@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -12,7 +13,8 @@ namespace engine {
 
 class Node;
 
-// Delivers touches and accelerometer readings to the listeners of nodes.
+// Delivers touches, keys, the mouse and accelerometer readings to the
+// listeners of nodes. Main thread only.
 //
 // Touch: one touch at a time; a second touch that begins while one is down is
 // ignored. On began, the listeners are asked front first, in the order the
@@ -89,6 +91,11 @@ private:
     std::vector<RefPtr<L>> frontFirst(const ListenersByNode<L>& listeners) const;
     template <class L>
     void removeFrom(ListenersByNode<L>& listeners, L* listener);
+    // Offers `value` to the live listeners that have the handler, front first;
+    // a handler that answers bool ends the offer by answering true. Whether one did.
+    template <class L, class R, class V>
+    bool offerFrontFirst(const ListenersByNode<L>& listeners, std::function<R(const V&, Event*)> L::*handler,
+                         const V& value, Event::Type type) const;
     void deliver(Phase phase, int id, const Vec2& location);
     static bool isLive(const EventListener* listener);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Keys, key presses and mouse-wheel turns as listeners receive them. The
 // shell translates the platform's events into these (SDL's key codes do not
-// leak into the engine), and automation presses keys by name.
+// leak into the engine), and automation presses keys by name. Plain
+// values; any thread.
 
 #include <string>
 

@@ -52,12 +52,12 @@ struct Rows {
 
     // Takes rows of (key, type, value) until the statement ends or fails.
     void takeAll(sqlite3_stmt* statement) {
-        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) take(statement, 0);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) take(statement);
     }
-    void take(sqlite3_stmt* row, int keyColumn) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, keyColumn));
+    void take(sqlite3_stmt* row) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
         if (key == nullptr) return;
-        if (auto value = StoredValue::read(row, keyColumn + 1)) byKey.emplace(key, std::move(*value));
+        if (auto value = StoredValue::read(row, 1)) byKey.emplace(key, std::move(*value));
     }
 };
 
@@ -69,7 +69,7 @@ bool readTable(const std::string& path, const std::vector<std::string>& firstKey
     // A key looked up alone reads only the pages on its way.
     for (const std::string& key : firstKeys) {
         sqlite3_bind_text(one.statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(one.statement) == SQLITE_ROW) rows.take(one.statement, 0);
+        if (sqlite3_step(one.statement) == SQLITE_ROW) rows.take(one.statement);
         sqlite3_reset(one.statement);
     }
     Statement forward(connection.db, "SELECT key, type, value FROM settings ORDER BY key");

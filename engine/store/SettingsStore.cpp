@@ -63,8 +63,6 @@ struct ResetOnExit {
     }
 };
 
-
-
 // The key of the test write at open; no one else writes a key with a leading space.
 constexpr const char* kCheckKey = " write check";
 
@@ -230,19 +228,17 @@ bool SettingsStore::startAfresh(const std::string& path) {
     const std::vector<RescuedRow> rows = rescueSettings(aside, firstKeys_);
     // The most precious keys each in a commit of their own, so that they are
     // safe whatever happens to the rest.
-    std::size_t copied = 0;
     for (const RescuedRow& row : rows) {
         store(row.key, row.value);
         const bool first = std::find(firstKeys_.begin(), firstKeys_.end(), row.key) != firstKeys_.end();
         if (first) flush();
-        ++copied;
     }
     flush();
     for (const std::string& key : firstKeys_) {
         const bool found = std::any_of(rows.begin(), rows.end(), [&](const RescuedRow& row) { return row.key == key; });
         if (!found) logWarning("SettingsStore: \"%s\" could not be read from %s", key.c_str(), aside.c_str());
     }
-    log("SettingsStore: copied %zu keys still readable in %s", copied, aside.c_str());
+    log("SettingsStore: copied %zu keys still readable in %s", rows.size(), aside.c_str());
     return true;
 }
 

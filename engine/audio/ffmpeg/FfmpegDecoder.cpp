@@ -75,8 +75,7 @@ struct Decoder {
   std::size_t deliveredBytes = 0;
 
   // Converts `frames` input frames (nullptr input flushes) and hands the result on.
-  bool convert(const std::uint8_t** input, int frames, const PcmFormat& format, const AudioDecoder::Sink& sink,
-               std::string& error) {
+  bool convert(const std::uint8_t** input, int frames, const AudioDecoder::Sink& sink, std::string& error) {
     const int capacity = swr_get_out_samples(resampler.get(), frames);
     if (capacity < 0) {
       error = avError(capacity);
@@ -164,25 +163,24 @@ void* openDecoder(const std::string& path, const PcmFormat& format, std::string&
   return impl.release();
 }
 
-double durationSeconds(const void* decoder) {
-  const auto* impl_ = static_cast<const Decoder*>(decoder);
-  const AVFormatContext* c = impl_->container.get();
-  const AVStream* s = c->streams[impl_->stream];
+double durationSeconds(const void* opened) {
+  const auto* decoder = static_cast<const Decoder*>(opened);
+  const AVFormatContext* c = decoder->container.get();
+  const AVStream* s = c->streams[decoder->stream];
   if (s->duration > 0) return static_cast<double>(s->duration) * av_q2d(s->time_base);
   if (c->duration > 0) return static_cast<double>(c->duration) / AV_TIME_BASE;
   return 0;
 }
 
-bool decode(void* decoder, const AudioDecoder::Sink& sink, std::string& error) {
-  auto* impl_ = static_cast<Decoder*>(decoder);
-  const PcmFormat& format_ = impl_->format;
+bool decode(void* opened, const AudioDecoder::Sink& sink, std::string& error) {
+  auto* decoder = static_cast<Decoder*>(opened);
   std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
   std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
   if (!packet || !frame) {
     error = "out of memory";
     return false;
   }
-  AVCodecContext* codec = impl_->codec.get();
+  AVCodecContext* codec = decoder->codec.get();
 
   // Drains every frame the decoder has ready; false when the sink stopped or on error.
   bool stopped = false;
@@ -194,8 +192,8 @@ bool decode(void* decoder, const AudioDecoder::Sink& sink, std::string& error) {
         error = avError(rc);
         return false;
       }
-      const bool ok = impl_->convert(const_cast<const std::uint8_t**>(frame->extended_data),
-                                     frame->nb_samples, format_, sink, error);
+      const bool ok =
+          decoder->convert(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples, sink, error);
       av_frame_unref(frame.get());
       if (!ok) {
         stopped = error.empty();
@@ -205,13 +203,13 @@ bool decode(void* decoder, const AudioDecoder::Sink& sink, std::string& error) {
   };
 
   for (;;) {
-    int rc = av_read_frame(impl_->container.get(), packet.get());
+    int rc = av_read_frame(decoder->container.get(), packet.get());
     if (rc == AVERROR_EOF) break;
     if (rc < 0) {
       error = avError(rc);
       return false;
     }
-    if (packet->stream_index != impl_->stream) {
+    if (packet->stream_index != decoder->stream) {
       av_packet_unref(packet.get());
       continue;
     }
@@ -227,11 +225,11 @@ bool decode(void* decoder, const AudioDecoder::Sink& sink, std::string& error) {
   avcodec_send_packet(codec, nullptr);
   if (!drain()) return stopped;
   // What the resampler still holds (its filter delay).
-  if (!impl_->convert(nullptr, 0, format_, sink, error)) return error.empty();
+  if (!decoder->convert(nullptr, 0, sink, error)) return error.empty();
   return true;
 }
 
-void closeDecoder(void* decoder) { delete static_cast<Decoder*>(decoder); }
+void closeDecoder(void* opened) { delete static_cast<Decoder*>(opened); }
 
 }  // namespace
 }  // namespace engine
