@@ -17,7 +17,8 @@ class SettingTableViewCell;
 
 // What the full-screen screens over the reading scene (settings, backlog)
 // share: the backdrop, the close button, closing and the reuse of their
-// rows. Main thread only.
+// rows. Main thread only; what they make is autoreleased, for the screen
+// (or its table) to hold.
 
 // The localized "common_ui/menu-bg.webp", stretched over the visible area, added at z-order 0.
 void addBackdrop(engine::Node* screen);
