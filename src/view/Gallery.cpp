@@ -29,11 +29,6 @@ bool GalleryBase::init() {
   if (!engine::Layer::init()) {
     return false;
   }
-  touching = false;
-  offset = 0;
-  topItem = nullptr;
-  dragSum = 0;
-  inertia.setSpeed(0);
   setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   setContentSize(engine::Director::getInstance()->getVisibleSize());
   removeOnTopItemHandler();
@@ -54,8 +49,6 @@ void GalleryBase::onEnter() {
   engine::Layer::onEnter();
   updatePosition();
 }
-
-void GalleryBase::onExit() { engine::Layer::onExit(); }
 
 void GalleryBase::setOnTopItemHandler(TopItemHandler handler) { onTopItemHandler = neverEmpty(std::move(handler)); }
 
@@ -208,7 +201,5 @@ void GalleryBase::onTouchEnded(engine::Touch*, engine::Event*) {
     }
   }
 }
-
-void GalleryBase::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 }  // namespace ebrin

@@ -4,10 +4,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
-#include "scene/NovelScene/NovelScene.h"
 #include "scene/SettingScene/CoveringScreen.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "view/Button.h"
+#include "view/ListTable.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
@@ -28,13 +29,10 @@ bool LogScene::init() {
   }
   const float listHeight =
       closeButton->getPositionY() - closeButton->getContentSize().height / 2 * closeButton->getScale();
-  tableView = engine::TableView::create(this, engine::Size(size.width, listHeight));
+  tableView = createListTable(this, engine::Size(size.width, listHeight));
   if (tableView == nullptr) {
     return false;
   }
-  tableView->setDelegate(this);
-  tableView->setDirection(engine::ScrollView::Direction::Vertical);
-  tableView->setFillOrder(engine::TableView::FillOrder::TopDown);
   tableView->setPosition(engine::Vec2(0, 0));
   addChild(tableView);
   tableView->reloadData();
@@ -47,12 +45,7 @@ bool LogScene::init() {
   return true;
 }
 
-LogScene::~LogScene() {
-  if (tableView != nullptr) {
-    tableView->setDataSource(nullptr);
-    tableView->setDelegate(nullptr);
-  }
-}
+LogScene::~LogScene() { detachListTable(tableView); }
 
 void LogScene::onEnter() {
   engine::LayerColor::onEnter();
@@ -76,12 +69,7 @@ void LogScene::setHistory(const std::vector<History>& lines) {
   tableView->reloadData();
 }
 
-void LogScene::close(engine::Ref*) {
-  if (auto* scene = dynamic_cast<NovelScene*>(getParent())) {
-    scene->freeze(false);
-  }
-  removeFromParentAndCleanup(true);
-}
+void LogScene::close(engine::Ref*) { closeCoveringScreen(this); }
 
 bool LogScene::dismiss() {
   close(nullptr);
@@ -96,7 +84,7 @@ engine::Size LogScene::cellSize(engine::TableView*, std::size_t index) {
 
 LogScene::Row LogScene::makeRow(const History& line, float height) {
   const float width = engine::Director::getInstance()->getWinSize().width;
-  const float s = width / 1136;
+  const float s = screenScale();
   Row row;
   row.speaker = engine::Label::createWithSystemFont(line.speaker, "Helvetica", 30 * s);
   row.speaker->setColor(line.color);
@@ -119,12 +107,6 @@ engine::TableViewCell* LogScene::cellAtIndex(engine::TableView* table, std::size
   cell->addChild(row.text);
   return cell;
 }
-
-void LogScene::onScrolled(engine::ScrollView*) {}
-
-void LogScene::onZoomed(engine::ScrollView*) {}
-
-void LogScene::onCellTouched(engine::TableView*, engine::TableViewCell*) {}
 
 bool LogScene::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 

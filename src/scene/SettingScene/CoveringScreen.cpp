@@ -4,8 +4,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "io/Babel.h"
+#include "scene/NovelScene/NovelScene.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
@@ -26,9 +28,16 @@ Button* createCloseButton(const std::function<void(engine::Ref* sender)>& callba
       Button::create(babel->find("common_ui/button_close.webp"), babel->find("common_ui/button_close_on.webp"), callback);
   const engine::Size size = engine::Director::getInstance()->getVisibleSize();
   const engine::Size& own = button->getContentSize();
-  button->setScale(size.width / 1136);
+  button->setScale(screenScale());
   button->setPosition(engine::Vec2(size.width - own.width / 2, size.height - own.height / 2));
   return button;
+}
+
+void closeCoveringScreen(engine::Node* screen) {
+  if (auto* scene = dynamic_cast<NovelScene*>(screen->getParent())) {
+    scene->freeze(false);
+  }
+  screen->removeFromParentAndCleanup(true);
 }
 
 SettingTableViewCell* emptyCell(engine::TableView* table) {
