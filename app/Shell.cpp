@@ -279,7 +279,13 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // --help ends the run at once with status 0; anything else the parser
+        // refuses is a usage error like a malformed --size, status 2, whichever
+        // command it was given to.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+        const std::string command = lint->parsed() ? "ebrin lint" : coverage->parsed() ? "ebrin coverage" : "ebrin";
+        std::fprintf(stderr, "%s: %s\nRun %s --help for its options.\n", command.c_str(), e.what(), command.c_str());
+        return 2;
     }
     if (coverage->parsed()) {
         o.tool = "coverage";

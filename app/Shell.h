@@ -38,8 +38,8 @@ struct Options {
 std::string defaultDataDir();
 
 // Parses the command line. Returns -1 to go on, or the exit status to stop
-// with at once (after --help: 0; after a bad option: non-zero, with the
-// message printed).
+// with at once (after --help: 0; after a usage error, of the reader, lint or
+// coverage alike: 2, with the message printed).
 int parseOptions(int argc, const char* const* argv, Options& options);
 
 // Runs the reader with parsed options; returns the exit status.

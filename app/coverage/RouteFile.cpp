@@ -1,9 +1,9 @@
 #include "app/coverage/RouteFile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileUtils.h"
 #include "io/Json.h"
 
 namespace ebrin::app::coverage {
@@ -55,13 +55,7 @@ bool fromJson(const std::string& text, Route* route, std::string* error) {
 }
 
 bool writeRoute(const Route& route, const std::string& path) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << toJson(route);
-        if (!out.flush()) return false;
-    }
-    return std::rename(partial.c_str(), path.c_str()) == 0;
+    return engine::FileUtils::getInstance()->writeDataToFile(toJson(route), path);
 }
 
 bool readRoute(const std::string& path, Route* route, std::string* error) {

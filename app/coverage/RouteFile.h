@@ -6,7 +6,7 @@
 //    "items": [{"scenario": 1, "id": 1}, …],                 lines and choices shown
 //    "options": [{"scenario": 1, "choice": 19, "option": 2}, …]}   options picked, from 1
 //
-// Values only; any thread.
+// Values; the file is read and written on the main thread (FileUtils writes it).
 
 #include <set>
 #include <string>

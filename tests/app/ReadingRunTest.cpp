@@ -1,7 +1,8 @@
 // End-to-end reading of the sample novel by the ebrin executable, headless
 // and scripted, each run with a fresh data folder: from the first line to
 // each ending through both kinds of choice; on a 4:3 screen; and killed in
-// the middle of a chapter, then started again on the same line.
+// the middle of a chapter, then started again on the same line and read on
+// to the last choice.
 //
 // Screenshots stay in <build>/screenshots/<run>/ for a reader's eye, with
 // each run's route (coverage*.json), which ./setup.sh test merges and prints.
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Ebrin;
 using testing::readFile;
+using testing::shownLine;
 using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
@@ -238,7 +240,7 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     EXPECT_TRUE(route.items.count({2, 12}));
 
     Ebrin second(dir + "/after_kill.script", data.path(), dir + "/after_log.txt",
-                 {"--coverage", dir + "/coverage_after.json"});
+                 {"--coverage", dir + "/coverage_after.json", "--log-level", "debug"});
     ASSERT_EQ(second.exitStatus(), 0) << second.log();
     const std::string log = second.log();
     EXPECT_NE(log.find("restored (2, 12): stage [bg_shop:evening kaede:sad] "
@@ -253,6 +255,17 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
     EXPECT_EQ(subtree(after, "ImageLayer"), subtree(before, "ImageLayer"));
     EXPECT_NE(subtree(after, "ImageLayer").find("/common/asset/image/chara/mio_face_troubled.webp\""),
               std::string::npos);
+
+    // Read on from the restored loves (Kaede 1, Mio 2): staying beside Kaede
+    // at the pier tips them her way, to her ending.
+    EXPECT_NE(log.find("option: “Stay beside Kaede.”"), std::string::npos);
+    EXPECT_NE(log.find("Lua: setLove(\"Kaede\", 5) is called"), std::string::npos);
+    EXPECT_NE(log.find("Lua: jump(4) is called"), std::string::npos);
+    EXPECT_EQ(shownLine(readFile(dir + "/kaede_ending.txt")),
+              "Kaede and I stayed on the pier until the thermos was empty and the sky began to pale.");
+    ASSERT_TRUE(coverage::readRoute(dir + "/coverage_after.json", &route, &error)) << error;
+    EXPECT_TRUE(route.options.count({3, 17, 1}));
+    EXPECT_TRUE(route.items.count({4, 1}));
 }
 
 }  // namespace

@@ -281,6 +281,48 @@ TEST(Shell, BadOptionsStopWithAMessage) {
     EXPECT_EQ(options.lang, "zh-TW");
 }
 
+// A command line that the reader, lint or coverage refuses is a usage error
+// (status 2, as a malformed --size), named after the command it was given to.
+TEST(Shell, AWrongCommandLineIsAUsageErrorOfItsCommand) {
+    const std::string route = std::string(EBRIN_SOURCE_DIR) + "/README.md";  // a file that exists
+    struct Case {
+        std::vector<std::string> args;
+        std::string command;
+        std::string reason;
+    };
+    for (const Case& c : {Case{{"--bogus"}, "ebrin", "The following argument was not expected: --bogus"},
+                          Case{{"--lang", "fr"}, "ebrin", "--lang: fr not in {en,ja,ko,zh-CN,zh-TW}"},
+                          Case{{"lint", "--bogus"}, "ebrin lint", "The following argument was not expected: --bogus"},
+                          Case{{"lint", "extra"}, "ebrin lint", "The following argument was not expected: extra"},
+                          Case{{"lint", "--lang"}, "ebrin lint", "--lang: 1 required"},
+                          Case{{"lint", "--lang", "fr"}, "ebrin lint", "--lang: fr not in"},
+                          Case{{"lint", "--format", "xml"}, "ebrin lint", "--format: xml not in {text,json}"},
+                          Case{{"lint", "--lang", "ja", "--all-langs"}, "ebrin lint", "--lang excludes --all-langs"},
+                          Case{{"lint", "--package", "/no/such/novel"}, "ebrin lint", "Directory does not exist"},
+                          Case{{"coverage"}, "ebrin coverage", "files is required"},
+                          Case{{"coverage", "--bogus", route}, "ebrin coverage", "not expected: --bogus"},
+                          Case{{"coverage", "/no/such/route.json"}, "ebrin coverage", "File does not exist"},
+                          Case{{"coverage", route, "--package"}, "ebrin coverage", "--package: 1 required"}}) {
+        std::vector<const char*> argv = {"ebrin"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        Options options;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(parseOptions(static_cast<int>(argv.size()), argv.data(), options), 2) << c.args.back();
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message.rfind(c.command + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_NE(message.find("\nRun " + c.command + " --help for its options.\n"), std::string::npos) << message;
+    }
+    // Asking for help is no error.
+    for (const char* command : {"lint", "coverage"}) {
+        const char* help[] = {"ebrin", command, "--help"};
+        Options options;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(parseOptions(3, help, options), 0) << command;
+        EXPECT_NE(::testing::internal::GetCapturedStdout().find(std::string("ebrin ") + command), std::string::npos);
+    }
+}
+
 TEST_F(ScriptedRunTest, AnExceptionFromAScenePrintsOneLineAndFails) {
     SceneRegistry::getInstance().add("broken", "Broken", []() -> engine::Scene* {
         throw std::runtime_error("missing picture \"common_ui/frame.webp\"");
