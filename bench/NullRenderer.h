@@ -1,6 +1,7 @@
-#pragma once
 // A renderer that draws nothing, so that a frame costs only our own work:
-// the update and the walk over the tree.
+// the update and the walk over the tree. Used on the benchmark's thread, as
+// the Director's renderer or for one visit; the benchmark owns it.
+#pragma once
 
 #include "engine/core/Renderer.h"
 

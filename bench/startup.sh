@@ -15,15 +15,15 @@
 #                  novel): the start-up without the title's own half-second
 #                  wait before its first picture
 #
-# and, with --peer, the peer of the same tool (Ren'Py 8 with "The Question",
-# its series A), then the ratios of ours to the peer's.
+# and, with --peer, the peer of the same tool (its series A), then the ratios
+# of ours to the peer's.
 #
 #   bench/startup.sh [-n RUNS] [--peer] [path/to/ebrin]
 #
 # Each series prints the tool's lines (mapped_s first_frame_s rss_kb
 # idle_cpu_pct ... threads; medians last). Needs xvfb x11-utils xdotool
-# imagemagick python3; for --peer, apt-get install renpy renpy-thequestion
-# (run as root: the peer runs as uid 65534).
+# imagemagick python3; for --peer, what the tool's README names (run as root:
+# the peer runs as uid 65534).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -83,8 +83,9 @@ echo "## ebrin, first launch straight into the reading scene"
 "$measure" -d 78 -n "$runs" -i 10 -- "$ebrin" --scene novel | tee "$work/reading.txt"
 
 if ((peer)); then
-  echo "## peer: Ren'Py 8, \"The Question\" (series A of the tool)"
-  (cd "$work/tool" && RUNS=$runs DISPLAY_NUM=79 ./run-renpy-peer.sh A) | tee "$work/peer.txt"
+  echo "## peer (series A of the tool)"
+  peer_run=$(ls "$work"/tool/run-*-peer.sh)
+  (cd "$work/tool" && RUNS=$runs DISPLAY_NUM=79 "$peer_run" A) | tee "$work/peer.txt"
 fi
 
 python3 - "$work" "$peer" <<'EOF'

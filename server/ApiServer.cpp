@@ -93,15 +93,7 @@ ApiServer::ApiServer(Settings settings) : impl_(std::make_unique<Impl>()) {
     }
 
     HttpServer::Options http;
-    http.threads = s.threads;
-    http.maxConnections = s.maxConnections;
-    http.maxConnectionsPerClient = s.maxConnectionsPerClient;
-    http.keepAliveMaxCount = s.keepAliveMaxCount;
-    http.keepAliveTimeoutSeconds = s.keepAliveTimeoutSeconds;
-    http.requestTimeoutSeconds = s.requestTimeoutSeconds;
-    http.writeTimeoutSeconds = s.writeTimeoutSeconds;
-    http.stopGraceSeconds = s.stopGraceSeconds;
-    http.trustedProxies = s.trustedProxies;
+    static_cast<ConnectionLimits&>(http) = s;
     // Every form the app sends is far below this; anything larger is refused with 413.
     http.maxBodyBytes = 8192;
     Impl* impl = impl_.get();

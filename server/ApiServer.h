@@ -1,5 +1,6 @@
 // The API server: the endpoints of the reader app over HTTP, on its own
-// threads, backed by one SQLite database. ebrin-server runs one in the
+// threads, backed by one store (a SQLite file, or a PostgreSQL database
+// that other servers may share). ebrin-server runs one in the
 // foreground; the reader app embeds one through EmbeddedServer.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "server/ClientAddress.h"
 
+#include "server/Text.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -8,12 +10,7 @@
 namespace ebrin::server {
 
 std::string canonicalAddress(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
+    text = trimSpaces(text);
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
         text = text.substr(1, text.size() - 2);
     }

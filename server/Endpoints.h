@@ -6,7 +6,6 @@
 #include "server/Settings.h"
 #include "server/Store.h"
 
-
 #include <functional>
 #include <string>
 #include <unordered_map>

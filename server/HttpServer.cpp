@@ -213,7 +213,10 @@ struct HttpServer::Loop {
     void dispatch(Connection& c, Clock::time_point now);
     void respond(Connection& c, const HttpRequest& request, HttpResponse& response, bool keepAlive,
                  Clock::time_point now);
-    void refuse(Connection& c, int status, const std::string& why, Clock::time_point now);
+    // Answers a request the server refuses by itself and closes the connection.
+    void refuse(Connection& c, const HttpRequest& request, int status, Clock::time_point now);
+    // The same for a request that was not read whole (or not at all).
+    void refuse(Connection& c, int status, Clock::time_point now);
     void close(Connection& c);
     void watch(Connection& c, std::uint32_t events);
     void deliverAnswers(Clock::time_point now);
@@ -419,7 +422,7 @@ void HttpServer::Loop::acceptAll(Clock::time_point now) {
             std::find(options.trustedProxies.begin(), options.trustedProxies.end(), c.peer) != options.trustedProxies.end();
         if (serving >= options.maxConnections) {
             shedTotal.note(options.log, now, openState());
-            refuse(c, 503, "the server is busy: try again in a moment", now);
+            refuse(c, 503, now);
             continue;
         }
         int& fromPeer = perClient[c.peer];
@@ -427,7 +430,7 @@ void HttpServer::Loop::acceptAll(Clock::time_point now) {
             shedClient.note(options.log, now,
                             std::to_string(fromPeer) + " open from " + c.peer + ", limit " +
                                 std::to_string(options.maxConnectionsPerClient));
-            refuse(c, 429, "too many connections from your address", now);
+            refuse(c, 429, now);
             continue;
         }
         ++fromPeer;
@@ -490,7 +493,7 @@ void HttpServer::Loop::process(Connection& c, Clock::time_point now) {
             }
             return;
         case RequestParser::State::Failed:
-            refuse(c, c.parser.status(), c.parser.message(), now);
+            refuse(c, c.parser.status(), now);
             return;
         case RequestParser::State::Complete:
             dispatch(c, now);
@@ -517,16 +520,7 @@ void HttpServer::Loop::dispatch(Connection& c, Clock::time_point now) {
         }
     }
     shedQueue.note(options.log, now, std::to_string(maxQueued) + " waiting, " + openState());
-    HttpResponse busy;
-    busy.status = 503;
-    busy.setHeader("Retry-After", "1");
-    if (options.describeError) {
-        options.describeError(busy);
-    }
-    if (options.accessLog) {
-        options.accessLog(request, busy);
-    }
-    respond(c, request, busy, false, now);
+    refuse(c, request, 503, now);
 }
 
 void HttpServer::Loop::work() {
@@ -601,10 +595,7 @@ void HttpServer::Loop::respond(Connection& c, const HttpRequest& request, HttpRe
     writable(c, now);
 }
 
-void HttpServer::Loop::refuse(Connection& c, int status, const std::string& why, Clock::time_point now) {
-    HttpRequest& request = c.parser.request();
-    request.peer = c.peer;
-    request.client = c.peer;
+void HttpServer::Loop::refuse(Connection& c, const HttpRequest& request, int status, Clock::time_point now) {
     HttpResponse response;
     response.status = status;
     if (status == 429 || status == 503) {
@@ -613,12 +604,17 @@ void HttpServer::Loop::refuse(Connection& c, int status, const std::string& why,
     if (options.describeError) {
         options.describeError(response);
     }
-    (void)why;
     if (options.accessLog) {
         options.accessLog(request, response);
     }
-    c.closeAfter = true;
     respond(c, request, response, false, now);
+}
+
+void HttpServer::Loop::refuse(Connection& c, int status, Clock::time_point now) {
+    HttpRequest& request = c.parser.request();
+    request.peer = c.peer;
+    request.client = c.peer;
+    refuse(c, request, status, now);
 }
 
 void HttpServer::Loop::writable(Connection& c, Clock::time_point now) {
@@ -722,7 +718,7 @@ void HttpServer::Loop::sweep(Clock::time_point now) {
         } else if (c.phase == Phase::Reading) {
             shedSlow.note(options.log, now,
                           "a request must arrive within " + std::to_string(options.requestTimeoutSeconds) + " s");
-            refuse(c, 408, "the request did not arrive in time", now);
+            refuse(c, 408, now);
         } else if (c.phase == Phase::Writing) {
             shedWrite.note(options.log, now, "an answer must move on within " +
                                                  std::to_string(options.writeTimeoutSeconds) + " s");

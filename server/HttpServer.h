@@ -3,12 +3,14 @@
 // a pool of request threads runs only complete requests. An idle kept-alive
 // connection, or a client that trickles its request, costs a socket and a
 // buffer, never a request thread. Limits (HttpServer::Options) bound what
-// one client or all of them together can hold; what is shed is logged.
+// one client or all of them together can hold (ConnectionLimits.h); what
+// is shed is logged.
 //
 // Threads: bind(), start(), stop() and wait() from any thread; the handler
 // runs on the request threads, several at once.
 #pragma once
 
+#include "server/ConnectionLimits.h"
 #include "server/HttpMessage.h"
 
 #include <functional>
@@ -20,17 +22,8 @@ namespace ebrin::server {
 
 class HttpServer {
 public:
-    struct Options {
-        int threads = 16;
-        int maxConnections = 10000;
-        int maxConnectionsPerClient = 64;
-        int keepAliveMaxCount = 1000;
-        int keepAliveTimeoutSeconds = 5;
-        int requestTimeoutSeconds = 10;
-        int writeTimeoutSeconds = 10;
-        int stopGraceSeconds = 5;
+    struct Options : ConnectionLimits {
         std::size_t maxBodyBytes = 8 * 1024;
-        std::vector<std::string> trustedProxies;
 
         // Answers one request.
         std::function<void(const HttpRequest&, HttpResponse&)> handler;

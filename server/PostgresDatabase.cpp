@@ -1,5 +1,7 @@
 #include "server/PostgresDatabase.h"
 
+#include "server/Text.h"
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -20,20 +22,16 @@ constexpr const char* kSchemaVersionPut =
     "INSERT INTO meta(key, value) VALUES('schema_version', ?1)"
     " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
-std::string errorOf(PGconn* connection) {
-    std::string message = PQerrorMessage(connection);
+// libpq ends its messages with a line break, which a log line must not.
+std::string messageOf(const char* text) {
+    std::string message = text;
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
     }
     return message;
 }
 
-int fromHex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    return (c | 0x20) - 'a' + 10;
-}
+std::string errorOf(PGconn* connection) { return messageOf(PQerrorMessage(connection)); }
 
 }  // namespace
 
@@ -120,7 +118,7 @@ public:
         // Text results show a BYTEA as "\x" and two hex digits a byte.
         std::string bytes;
         for (int i = 2; i + 1 < length; i += 2) {
-            bytes += static_cast<char>(fromHex(value[i]) * 16 + fromHex(value[i + 1]));
+            bytes += static_cast<char>(hexDigitValue(value[i]) * 16 + hexDigitValue(value[i + 1]));
         }
         return bytes;
     }
@@ -164,11 +162,10 @@ private:
                                  lengths.data(), formats_.data(), 0);
         const ExecStatusType status = PQresultStatus(result_);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const std::string message = PQresultErrorMessage(result_);
+            const std::string message = messageOf(PQresultErrorMessage(result_));
             PQclear(result_);
             result_ = nullptr;
-            throw DatabaseError("database: " + message.substr(0, message.find_last_not_of("\n ") + 1) + " (" + sql_ +
-                                ")");
+            throw DatabaseError("database: " + message + " (" + sql_ + ")");
         }
         changes_ = std::atoi(PQcmdTuples(result_));
     }

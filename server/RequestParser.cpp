@@ -20,32 +20,12 @@ bool isTokenChar(char c) {
 
 bool isToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c | 0x20);
-        }
-    }
-    return out;
-}
-
 // Calls f for each comma-separated element of a header value, trimmed.
 template <typename F>
 void forEachElement(std::string_view value, F&& f) {
     while (true) {
         const auto comma = value.find(',');
-        f(trim(value.substr(0, comma)));
+        f(trimSpaces(value.substr(0, comma)));
         if (comma == std::string_view::npos) {
             return;
         }
@@ -174,7 +154,7 @@ RequestParser::State RequestParser::parseHead(std::string& input) {
         if (colon == std::string_view::npos || !isToken(field.substr(0, colon))) {
             return fail(400, "malformed header line");
         }
-        const std::string_view value = trim(field.substr(colon + 1));
+        const std::string_view value = trimSpaces(field.substr(colon + 1));
         if (std::any_of(value.begin(), value.end(),
                         [](char c) { return (static_cast<unsigned char>(c) < ' ' && c != '\t') || c == 0x7F; })) {
             return fail(400, "control character in a header");
@@ -210,17 +190,17 @@ RequestParser::State RequestParser::parseHead(std::string& input) {
             hasCoding = true;
             forEachElement(value, [&](std::string_view element) {
                 if (!element.empty()) {
-                    coding += (coding.empty() ? "" : ",") + lower(element);
+                    coding += (coding.empty() ? "" : ",") + lowerAscii(element);
                 }
             });
         } else if (sameHeaderName(name, "Connection")) {
             forEachElement(value, [&](std::string_view element) {
-                const std::string option = lower(element);
+                const std::string option = lowerAscii(element);
                 close = close || option == "close";
                 keepAlive = keepAlive || option == "keep-alive";
             });
         } else if (sameHeaderName(name, "Expect")) {
-            if (lower(value) != "100-continue") {
+            if (lowerAscii(value) != "100-continue") {
                 return fail(417, "only \"Expect: 100-continue\" is understood");
             }
             expectsContinue_ = true;

@@ -206,57 +206,82 @@ SELECT setval(pg_get_serial_sequence(t, 'id'), m) FROM (
 ) s WHERE m IS NOT NULL;
 )sql";
 
-}  // namespace
-
 const std::vector<const char*>& schemaSteps(Engine engine) {
     static const std::vector<const char*> sqlite{kSqliteTables, kSqliteClients};
     static const std::vector<const char*> postgres{kPostgresTables, kPostgresClients};
     return engine == Engine::Sqlite ? sqlite : postgres;
 }
 
+}  // namespace
+
 int latestSchemaVersion() { return static_cast<int>(schemaSteps(Engine::Sqlite).size()); }
 
+void upgradeSchema(Database& database, Connection& connection, int from) {
+    const auto& steps = schemaSteps(database.engine());
+    for (std::size_t step = static_cast<std::size_t>(from); step < steps.size(); ++step) {
+        connection.exec(steps[step]);
+    }
+    if (from < latestSchemaVersion()) {
+        database.setSchemaVersion(connection, latestSchemaVersion());
+    }
+}
+
+namespace {
+
+using Column = TableCopy::Column;
+
+// The SELECT and the INSERT of a table, both from its one list of columns.
+TableCopy copyOf(const char* name, std::vector<std::pair<const char*, Column>> columns, const char* order,
+                 const char* filter = "") {
+    TableCopy table;
+    table.name = name;
+    std::string names;
+    std::string parameters;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + std::string(columns[i].first);
+        parameters += (i == 0 ? "?" : ", ?") + std::to_string(i + 1);
+        table.columns.push_back(columns[i].second);
+    }
+    table.select = "SELECT " + names + " FROM " + name + filter + " ORDER BY " + order;
+    table.insert = "INSERT INTO " + std::string(name) + "(" + names + ") VALUES(" + parameters + ")";
+    return table;
+}
+
+}  // namespace
+
 const std::vector<TableCopy>& tableCopies() {
-    using C = TableCopy::Column;
+    constexpr Column I = Column::Integer;
+    constexpr Column T = Column::Text;
+    constexpr Column B = Column::Blob;
     static const std::vector<TableCopy> tables{
-        {"meta", "SELECT key, value FROM meta WHERE key <> 'schema_version' ORDER BY key", "INSERT INTO meta(key, value) VALUES(?1, ?2)",
-         {C::Text, C::Blob}},
-        {"clients", "SELECT id, address_hash, seen_ms FROM clients ORDER BY id",
-         "INSERT INTO clients(id, address_hash, seen_ms) VALUES(?1, ?2, ?3)", {C::Integer, C::Blob, C::Integer}},
-        {"readers",
-         "SELECT id, secret_hash, name, kind, language, version, last_present_id, starts, created_ms, seen_ms,"
-         " client_id FROM readers ORDER BY id",
-         "INSERT INTO readers(id, secret_hash, name, kind, language, version, last_present_id, starts, created_ms,"
-         " seen_ms, client_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-         {C::Integer, C::Blob, C::Text, C::Text, C::Text, C::Text, C::Integer, C::Integer, C::Integer, C::Integer,
-          C::OptionalInteger}},
-        {"comments",
-         "SELECT id, chapter, scenario_id, language, body, reader_id, created_ms, reports, hidden, client_id"
-         " FROM comments ORDER BY id",
-         "INSERT INTO comments(id, chapter, scenario_id, language, body, reader_id, created_ms, reports, hidden,"
-         " client_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-         {C::Integer, C::Integer, C::Integer, C::Text, C::Text, C::OptionalInteger, C::Integer, C::Integer,
-          C::Integer, C::OptionalInteger}},
-        {"reports",
-         "SELECT comment_id, reader_id, chapter, scenario_id, created_ms FROM reports ORDER BY comment_id, reader_id",
-         "INSERT INTO reports(comment_id, reader_id, chapter, scenario_id, created_ms) VALUES(?1, ?2, ?3, ?4, ?5)",
-         {C::Integer, C::Integer, C::Integer, C::Integer, C::Integer}},
-        {"presents", "SELECT id, point, note, created_ms FROM presents ORDER BY id",
-         "INSERT INTO presents(id, point, note, created_ms) VALUES(?1, ?2, ?3, ?4)",
-         {C::Integer, C::Integer, C::Text, C::Integer}},
-        {"lineup", "SELECT id, title, icon, store, badge, star, count, soon FROM lineup ORDER BY id",
-         "INSERT INTO lineup(id, title, icon, store, badge, star, count, soon) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-         {C::Integer, C::Text, C::Text, C::Text, C::Integer, C::Integer, C::Integer, C::Integer}},
-        {"credits", "SELECT id, language, role, names FROM credits ORDER BY id",
-         "INSERT INTO credits(id, language, role, names) VALUES(?1, ?2, ?3, ?4)",
-         {C::Integer, C::Text, C::Text, C::Text}},
-        {"contacts", "SELECT id, language, email, message, created_ms FROM contacts ORDER BY id",
-         "INSERT INTO contacts(id, language, email, message, created_ms) VALUES(?1, ?2, ?3, ?4, ?5)",
-         {C::Integer, C::Text, C::Text, C::Text, C::Integer}},
+        copyOf("meta", {{"key", T}, {"value", B}}, "key", " WHERE key <> 'schema_version'"),
+        copyOf("clients", {{"id", I}, {"address_hash", B}, {"seen_ms", I}}, "id"),
+        copyOf("readers",
+               {{"id", I}, {"secret_hash", B}, {"name", T}, {"kind", T}, {"language", T}, {"version", T},
+                {"last_present_id", I}, {"starts", I}, {"created_ms", I}, {"seen_ms", I}, {"client_id", I}},
+               "id"),
+        copyOf("comments",
+               {{"id", I}, {"chapter", I}, {"scenario_id", I}, {"language", T}, {"body", T}, {"reader_id", I},
+                {"created_ms", I}, {"reports", I}, {"hidden", I}, {"client_id", I}},
+               "id"),
+        copyOf("reports",
+               {{"comment_id", I}, {"reader_id", I}, {"chapter", I}, {"scenario_id", I}, {"created_ms", I}},
+               "comment_id, reader_id"),
+        copyOf("presents", {{"id", I}, {"point", I}, {"note", T}, {"created_ms", I}}, "id"),
+        copyOf("lineup",
+               {{"id", I}, {"title", T}, {"icon", T}, {"store", T}, {"badge", I}, {"star", I}, {"count", I},
+                {"soon", I}},
+               "id"),
+        copyOf("credits", {{"id", I}, {"language", T}, {"role", T}, {"names", T}}, "id"),
+        copyOf("contacts", {{"id", I}, {"language", T}, {"email", T}, {"message", T}, {"created_ms", I}}, "id"),
     };
     return tables;
 }
 
-const char* renumberAfterCopy(Engine engine) { return engine == Engine::Postgres ? kPostgresRenumber : ""; }
+void renumberAfterCopy(const Database& database, Connection& connection) {
+    if (database.engine() == Engine::Postgres) {
+        connection.exec(kPostgresRenumber);
+    }
+}
 
 }  // namespace ebrin::server

@@ -2,11 +2,12 @@
 // the reader app expects of a public server; tests lift the limits.
 #pragma once
 
+#include "server/ConnectionLimits.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace ebrin::server {
 
@@ -31,7 +32,9 @@ struct Limits {
     int commentListLimit = 1000;
 };
 
-struct Settings {
+// The connection limits (ConnectionLimits.h) are set on it directly:
+// settings.threads, settings.maxConnections...
+struct Settings : ConnectionLimits {
     // Where to listen; port 0 asks the system for a free one.
     std::string host = "127.0.0.1";
     int port = 0;
@@ -54,30 +57,6 @@ struct Settings {
     std::string storeUrl;
 
     Limits limits;
-
-    // Request threads: they run complete requests only, so a slow or idle
-    // connection holds none of them.
-    int threads = 16;
-    // Open connections, all clients together, and from one client address
-    // (proxies in trustedProxies are not capped). Beyond them, and when
-    // requests queue up faster than the threads answer, the server sheds
-    // load: it answers 503 (or 429 for one client) at once and says so in
-    // its log.
-    int maxConnections = 10000;
-    int maxConnectionsPerClient = 64;
-    int keepAliveMaxCount = 1000;
-    // An idle kept-alive connection is closed after this.
-    int keepAliveTimeoutSeconds = 5;
-    // A request must have arrived whole this long after its first byte, and
-    // an answer must make progress this often, or the connection is closed.
-    int requestTimeoutSeconds = 10;
-    int writeTimeoutSeconds = 10;
-    // Stopping lets the requests in flight finish for this long, then
-    // closes every connection that is still open.
-    int stopGraceSeconds = 5;
-    // Peers whose X-Forwarded-For names the client (a reverse proxy on
-    // this machine, say "127.0.0.1").
-    std::vector<std::string> trustedProxies;
 
     // Receives access-log lines and diagnostics; empty: silent.
     std::function<void(const std::string&)> log;

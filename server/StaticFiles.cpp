@@ -20,9 +20,7 @@ const char* typeOf(const std::filesystem::path& file) {
         {".gif", "image/gif"},   {".svg", "image/svg+xml"}, {".css", "text/css"}, {".js", "text/javascript"},
         {".json", "application/json"}, {".txt", "text/plain; charset=utf-8"}, {".html", "text/html; charset=utf-8"},
     };
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c); });
+    const std::string extension = lowerAscii(file.extension().string());
     for (const auto& [known, type] : types) {
         if (extension == known) {
             return type;
@@ -36,21 +34,11 @@ std::optional<std::size_t> number(std::string_view text) {
     return value ? std::optional<std::size_t>(static_cast<std::size_t>(*value)) : std::nullopt;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 RangeRequest chooseRange(std::string_view header, std::size_t size) {
     RangeRequest whole;
-    header = trimmed(header);
+    header = trimSpaces(header);
     if (header.substr(0, 6) != "bytes=") {
         return whole;
     }
@@ -59,7 +47,7 @@ RangeRequest chooseRange(std::string_view header, std::size_t size) {
     std::size_t specs = 0;
     while (true) {
         const auto comma = header.find(',');
-        const std::string_view spec = trimmed(header.substr(0, comma));
+        const std::string_view spec = trimSpaces(header.substr(0, comma));
         if (++specs > kMostRanges) {
             return whole;
         }

@@ -205,17 +205,11 @@ void Store::open() {
     Database& database = *database_;
     const std::string key = database.write([&](Connection& c) {
         const int schema = database.schemaVersion(c);
-        const auto& steps = schemaSteps(database.engine());
-        if (schema > static_cast<int>(steps.size())) {
+        if (schema > latestSchemaVersion()) {
             throw std::runtime_error("database " + database.name() + " was made by a newer ebrin-server (schema " +
                                      std::to_string(schema) + ")");
         }
-        for (std::size_t step = static_cast<std::size_t>(schema); step < steps.size(); ++step) {
-            c.exec(steps[step]);
-        }
-        if (schema < static_cast<int>(steps.size())) {
-            database.setSchemaVersion(c, static_cast<int>(steps.size()));
-        }
+        upgradeSchema(database, c, schema);
         if (schema == 0) {
             c.query(kMetaPut, "project_id", Blob{options_.projectId}).run();
             if (options_.seed) {
@@ -532,25 +526,20 @@ std::vector<std::pair<std::string, int>> Store::copyTo(const std::string& locati
             if (target->schemaVersion(to) != 0) {
                 throw std::runtime_error("database " + target->name() + " is not empty: copy into a new one");
             }
-            for (const char* step : schemaSteps(target->engine())) {
-                to.exec(step);
-            }
+            upgradeSchema(*target, to, 0);
             for (const TableCopy& table : tableCopies()) {
                 int rows = 0;
-                auto select = from.query(table.select);
+                auto select = from.query(table.select.c_str());
                 while (select.step()) {
-                    auto insert = to.query(table.insert);
+                    auto insert = to.query(table.insert.c_str());
                     for (std::size_t i = 0; i < table.columns.size(); ++i) {
                         const int column = static_cast<int>(i);
+                        if (select.isNull(column)) {
+                            insert.bind(column + 1, nullptr);
+                            continue;
+                        }
                         switch (table.columns[i]) {
                             case TableCopy::Column::Integer: insert.bind(column + 1, select.integer(column)); break;
-                            case TableCopy::Column::OptionalInteger:
-                                if (select.isNull(column)) {
-                                    insert.bind(column + 1, nullptr);
-                                } else {
-                                    insert.bind(column + 1, select.integer(column));
-                                }
-                                break;
                             case TableCopy::Column::Text: insert.bind(column + 1, select.text(column)); break;
                             case TableCopy::Column::Blob: insert.bind(column + 1, Blob{select.text(column)}); break;
                         }
@@ -560,10 +549,7 @@ std::vector<std::pair<std::string, int>> Store::copyTo(const std::string& locati
                 }
                 copied.emplace_back(table.name, rows);
             }
-            if (*renumberAfterCopy(target->engine()) != '\0') {
-                to.exec(renumberAfterCopy(target->engine()));
-            }
-            target->setSchemaVersion(to, latestSchemaVersion());
+            renumberAfterCopy(*target, to);
         });
     });
     return copied;

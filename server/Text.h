@@ -16,8 +16,17 @@ namespace ebrin::server {
 std::size_t countCharacters(std::string_view text);
 
 // Nothing but white space (Unicode's, the ideographic space and the
-// zero-width ones included), or nothing at all; for well-formed UTF-8.
+// zero-width ones included), or nothing at all; text that is not
+// well-formed UTF-8 is not blank.
 bool isBlank(std::string_view text);
+
+// Without the spaces and tabs at either end (the optional white space
+// around HTTP header values and their elements).
+std::string_view trimSpaces(std::string_view text);
+
+// ASCII letters in lower case, every other byte as it is (header values,
+// file extensions).
+std::string lowerAscii(std::string_view text);
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);

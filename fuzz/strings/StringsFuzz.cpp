@@ -2,6 +2,7 @@
 // its first two NUL bytes into a text, a second text and a delimiter.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "common/Exception.h"
 #include "common/Format.h"
@@ -18,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& delimiter = rest;
 
     url::isHttpUrl(whole);
-    for (const std::string& encoded : {url::encodePercent(whole), url::encodeURL(whole), url::encodeForm(whole)}) {
-        // Every encoding decodes back to the bytes it was made from.
-        if (url::decodeForm(url::encodeForm(whole)) != whole) __builtin_trap();
-        if (encoded.empty() != whole.empty()) __builtin_trap();
+    // Every encoding decodes back to the bytes it was made from.
+    const std::pair<std::string, std::string> roundTrips[] = {
+        {url::encodePercent(whole), url::decodePercent(url::encodePercent(whole))},
+        {url::encodeURL(whole), url::decodePercent(url::encodeURL(whole))},
+        {url::encodeForm(whole), url::decodeForm(url::encodeForm(whole))},
+    };
+    for (const auto& [encoded, decoded] : roundTrips) {
+        if (decoded != whole || encoded.empty() != whole.empty()) __builtin_trap();
     }
-    if (url::decodePercent(url::encodePercent(whole)) != whole) __builtin_trap();
     try {
         url::decodePercent(whole);
         url::decodeForm(whole);

@@ -135,7 +135,6 @@ inline int run(std::vector<std::string> args, std::string* out = nullptr) {
     return status;
 }
 
-
 // The base URL that a server started with --listen HOST:0 printed.
 inline std::string listeningUrl(Child& server) {
     const std::string out = server.waitFor("listening on http://");

@@ -102,6 +102,11 @@ TEST(ServerRangeTest, OverlappingRangesAreMergedAndNoByteIsSentTwice) {
     for (int i = 1; i < 15; ++i) {
         fifteen += ",0-" + std::to_string(50 + i);
     }
+    // Would merge into one part, but there are more than 16.
+    std::string seventeen = "bytes=0-1";
+    for (int i = 1; i < 17; ++i) {
+        seventeen += ",0-1";
+    }
     const std::vector<Case> cases{
         {"bytes=0-9", Kind::Part, 0, 9},
         {"bytes=0-9,5-14", Kind::Part, 0, 14},
@@ -111,7 +116,7 @@ TEST(ServerRangeTest, OverlappingRangesAreMergedAndNoByteIsSentTwice) {
         {"bytes=95-200", Kind::Part, 95, 99},
         {fifteen, Kind::Whole, 0, 0},
         {"bytes=0-9,50-59", Kind::Whole, 0, 0},
-        {"bytes=" + std::string(17 * 4, ',').replace(0, 0, "0-1"), Kind::Whole, 0, 0},
+        {seventeen, Kind::Whole, 0, 0},
         {"bytes=100-200", Kind::Unsatisfiable, 0, 0},
         {"bytes=9-3", Kind::Whole, 0, 0},
         {"lines=1-2", Kind::Whole, 0, 0},
@@ -255,8 +260,10 @@ TEST_F(ServerHttpLayerTest, StoppingClosesConnectionsThatDoNotFinish) {
     server().stop();
     for (auto& connection : slow) {
         EXPECT_EQ(connection->receive("never sent"), "") << "closed without an answer";
+        EXPECT_TRUE(connection->closedByPeer());
     }
     EXPECT_EQ(idle.receive("never sent"), "");
+    EXPECT_TRUE(idle.closedByPeer());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -33,7 +34,6 @@ inline std::string recvAll(int fd, const std::string& until) {
     }
     return got;
 }
-
 
 class RawConnection {
 public:
@@ -67,6 +67,12 @@ public:
     bool readable() const {
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, 0) > 0;
+    }
+    // The server has closed the connection (its end, or a reset, has arrived): without waiting.
+    bool closedByPeer() const {
+        char byte = 0;
+        const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
     }
 
 private:
