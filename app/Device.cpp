@@ -60,28 +60,21 @@ void Device::mouseMove(const engine::Vec2& point) {
 
 void Device::wheel(float dy, const engine::KeyModifiers& modifiers) {
     if (dy == 0) return;
-    engine::MouseScroll scroll{dy, pointer_, heldModifiers()};
-    scroll.modifiers.shift |= modifiers.shift;
-    scroll.modifiers.ctrl |= modifiers.ctrl;
-    scroll.modifiers.alt |= modifiers.alt;
-    dispatcher()->dispatchMouseScrolled(scroll);
+    dispatcher()->dispatchMouseScrolled(engine::MouseScroll{dy, pointer_, withHeldModifiers(modifiers)});
 }
 
 void Device::setTilt(double x) { tiltX_ = std::clamp(x, -1.0, 1.0); }
 
-void Device::setTiltKeys(bool left, bool right) { keyTilt_ = (right ? kKeyTilt : 0) - (left ? kKeyTilt : 0); }
-
 void Device::updateTiltKeys() {
     const auto held = [this](KeyCode a, KeyCode b) { return held_.count(a) > 0 || held_.count(b) > 0; };
-    setTiltKeys(held(KeyCode::Left, KeyCode::A), held(KeyCode::Right, KeyCode::D));
+    keyTilt_ = (held(KeyCode::Right, KeyCode::D) ? kKeyTilt : 0) - (held(KeyCode::Left, KeyCode::A) ? kKeyTilt : 0);
 }
 
 void Device::typeText(const std::string& utf8) {
     engine::TextInput::getInstance()->typeText(utf8);
 }
 
-engine::KeyModifiers Device::heldModifiers() const {
-    engine::KeyModifiers m;
+engine::KeyModifiers Device::withHeldModifiers(engine::KeyModifiers m) const {
     for (KeyCode code : held_) {
         m.ctrl |= engine::isCtrlKey(code);
         m.shift |= engine::isShiftKey(code);
@@ -100,10 +93,7 @@ void Device::keyDown(const engine::KeyEvent& given) {
         return;
     }
     engine::KeyEvent key = given;
-    const engine::KeyModifiers held = heldModifiers();
-    key.modifiers.ctrl |= held.ctrl;
-    key.modifiers.shift |= held.shift;
-    key.modifiers.alt |= held.alt;
+    key.modifiers = withHeldModifiers(given.modifiers);
     held_.insert(key.code);
     if (windowKeys_ && windowKeys_(key)) return;
     if (isTiltKey(key.code)) updateTiltKeys();

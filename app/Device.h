@@ -29,8 +29,6 @@ public:
 
     // The sideways tilt in g (−1 … 1); the reading goes out every frame.
     void setTilt(double x);
-    // Left and right tilt keys held (the desktop's stand-in for a tilt sensor).
-    void setTiltKeys(bool left, bool right);
 
     void typeText(const std::string& utf8);
 
@@ -56,7 +54,9 @@ public:
     bool frame();
 
 private:
-    engine::KeyModifiers heldModifiers() const;
+    // `given` with the modifiers of the modifier keys held added.
+    engine::KeyModifiers withHeldModifiers(engine::KeyModifiers given) const;
+    // The lean of the tilt keys held (the desktop's stand-in for a tilt sensor).
     void updateTiltKeys();
 
     engine::Vec2 last_;

@@ -1,7 +1,10 @@
 #include "app/PackageSession.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/core/Director.h"
@@ -17,11 +20,16 @@ namespace ebrin::app {
 namespace fs = std::filesystem;
 
 PackageSession::PackageSession(const std::string& packageDir) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && *tmp ? tmp : "/tmp";
+    std::string pattern = base + "/ebrin-tool-XXXXXX";
+    // Without a folder of its own the settings store would land wherever "/settings.db" leads.
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("PackageSession: cannot make a temporary folder in " + base + ": " +
+                                 std::strerror(errno));
+    folder_ = pattern;
     levelBefore_ = engine::getLogLevel();
     engine::setLogLevel(engine::LogLevel::Error);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ebrin-tool-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({packageDir});
     files->setWritablePath(folder_);
@@ -37,7 +45,7 @@ PackageSession::~PackageSession() {
     engine::TextureCache::getInstance().removeAllTextures();
     engine::SettingsStore::destroyInstance();
     std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    fs::remove_all(folder_, ignored);
     engine::setLogLevel(levelBefore_);
 }
 

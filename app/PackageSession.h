@@ -4,7 +4,8 @@
 // the search path, a settings store of its own in a temporary folder (the
 // reader's language is a setting), the package's fonts, and only errors in
 // the log, since what the reader would log is the tool's to report. All of
-// it is torn down, and the log level put back, when the session ends.
+// it is torn down, and the log level put back, when the session ends. A
+// temporary folder that cannot be made throws std::runtime_error.
 
 #include "engine/core/Log.h"
 

@@ -64,6 +64,13 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The codes --lang takes: every language's locale code ("en", "zh-CN", …).
+std::vector<std::string> localeCodes() {
+    std::vector<std::string> codes;
+    for (Lang lang : allLangs()) codes.push_back(langToLocale(lang));
+    return codes;
+}
+
 Vec2 framePoint(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
 
 // Whether SIGINT or SIGTERM asked the program to stop: SDL turns both into
@@ -248,7 +255,7 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         cli.add_option("--script", o.script, "Play a script on the virtual clock, then exit")->check(CLI::ExistingFile);
     cli.add_option("--coverage", o.coverage, "Write the lines and options the scripted run reaches to FILE (JSON)")
         ->needs(scriptOption);
-    cli.add_option("--lang", o.lang, "Starting language")->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
+    cli.add_option("--lang", o.lang, "Starting language")->check(CLI::IsMember(localeCodes()));
     cli.add_option("--log-level", o.logLevel, "debug, info, warning, error or none")->capture_default_str();
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--scene", o.scene, "Start in a registered scene instead of the title screen (title, novel, album, webview)");
@@ -266,7 +273,7 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     bool everyLang = false;
     std::string lintFormat = "text";
     auto* langOption = lint->add_option("--lang", lintLang, "The language to check (default: en)")
-                           ->check(CLI::IsMember({"en", "ja", "ko", "zh-CN", "zh-TW"}));
+                           ->check(CLI::IsMember(localeCodes()));
     lint->add_flag("--all-langs", everyLang, "Check every language")->excludes(langOption);
     lint->add_option("--format", lintFormat, "text or json")->capture_default_str()->check(CLI::IsMember({"text", "json"}));
     CLI::App* coverage = cli.add_subcommand(
@@ -296,7 +303,7 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
         o.tool = "lint";
         o.lintJson = lintFormat == "json";
         if (everyLang) {
-            for (Lang lang : allLangs()) o.lintLangs.push_back(langToLocale(lang));
+            o.lintLangs = localeCodes();
         } else if (!lintLang.empty()) {
             o.lintLangs = {lintLang};
         }

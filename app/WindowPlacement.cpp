@@ -41,15 +41,14 @@ void WindowPlacement::save() const {
     store->flush();
 }
 
-bool WindowPlacement::toggleFullScreen(SDL_Window* window) {
-    if (window == nullptr) return false;
+void WindowPlacement::toggleFullScreen(SDL_Window* window) {
+    if (window == nullptr) return;
     const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine::logWarning("window: cannot switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
-        return !on;
+        return;
     }
     engine::log("window: full screen %s", on ? "on" : "off");
-    return on;
 }
 
 }  // namespace ebrin::app

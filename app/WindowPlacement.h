@@ -21,8 +21,8 @@ public:
     // Stores what track saw last; nothing when it saw nothing.
     void save() const;
 
-    // Full screen on or off; the new state.
-    static bool toggleFullScreen(SDL_Window* window);
+    // Full screen on or off, as the window is now; a refusal is logged.
+    static void toggleFullScreen(SDL_Window* window);
 
 private:
     SDL_Rect last_{0, 0, 0, 0};

@@ -191,8 +191,9 @@ void fillStage(ebrin::ImageLayer* stage) {
 // comments flow. Args: comments on the line (short ones, so that many are in
 // sight at once), drawn (0: our own work only, the update with its flow step
 // and moving labels and the walk over the tree, to a renderer that draws
-// nothing; 1: the whole frame, the software renderer's pixels and the labels'
-// text pictures included).
+// nothing; 1: the frame drawn by the software renderer as a window's is, the
+// part that changed, the labels' text pictures included; 2: the same, drawn
+// whole every frame).
 void BM_FrameWithFlowingComments(benchmark::State& state) {
   const int comments = static_cast<int>(state.range(0));
   const bool drawn = state.range(1) != 0;
@@ -217,21 +218,26 @@ void BM_FrameWithFlowingComments(benchmark::State& state) {
   engine::RenderOptions options;
   options.headless = true;
   std::unique_ptr<engine::SdlRenderer> software = drawn ? engine::SdlRenderer::create(options) : nullptr;
+  if (software) software->setPartialRedraw(state.range(1) == 1);
   engine::Director* director = engine::Director::getInstance();
   // Until the lane is full from the launch point to the left edge (walked, not drawn: quicker).
   director->setRenderer(&nothing);
   for (int i = 0; i < 12 * 60; ++i) reading.frame();
   director->setRenderer(drawn ? static_cast<engine::Renderer*>(software.get()) : &nothing);
   std::size_t flowing = 0;
+  double redrawn = 0;  // pixels drawn again
   for (auto _ : state) {
     // Drawn also without comments, as while anything else moves: the
     // difference is what the flowing comments cost.
     engine::Director::markFrameDirty();
+    const unsigned long presented = software ? software->stats().frames : 0;
     reading.frame();
+    if (software && software->stats().frames != presented) redrawn += software->stats().redrawnPixels;
     flowing += overlay->getShowingLabels()->count();
   }
-  state.counters["labels"] =
-      static_cast<double>(flowing) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  if (software) state.counters["pixels"] = redrawn / iterations;
+  state.counters["labels"] = static_cast<double>(flowing) / iterations;
   director->setRenderer(nullptr);
 }
 BENCHMARK(BM_FrameWithFlowingComments)
@@ -239,6 +245,8 @@ BENCHMARK(BM_FrameWithFlowingComments)
     ->Args({100, 0})
     ->Args({0, 1})
     ->Args({100, 1})
+    ->Args({0, 2})
+    ->Args({100, 2})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -69,6 +69,8 @@ BENCHMARK(BM_BusyFrame_TreeWalk);
 
 void BM_BusyFrame_Drawn(benchmark::State& state) {
     BusyScene busy;
+    // The same frame again and again would otherwise draw nothing at all.
+    busy.device->setPartialRedraw(false);
     for (auto _ : state) {
         busy.device->beginFrame();
         busy.scene->visit(*busy.device, AffineTransform::identity());

@@ -18,7 +18,7 @@
 
 namespace engine {
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // Takes a decoded surface (any format; converted to kPixelFormat). Returns
     // nullptr when the surface is null or cannot be converted.

@@ -3,6 +3,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
@@ -62,7 +63,7 @@ void ModalLayer::show(engine::Node* parent, bool animated) {
     fadeIn(this);
   }
   if (baseLayer != nullptr) {
-    baseLayer->setScale(engine::Director::getInstance()->getVisibleSize().width / 1136);
+    baseLayer->setScale(screenScale());
   }
   parent->addChild(this, kZOrder);
 }

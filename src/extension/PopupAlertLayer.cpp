@@ -4,12 +4,11 @@
 #include "engine/render/Sprite.h"
 #include "io/Babel.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
 namespace {
-
-float screenScale() { return engine::Director::getInstance()->getVisibleSize().width / 1136; }
 
 engine::Sprite* picture(const std::string& path) {
   return engine::Sprite::create(Babel::getInstance()->find(path));

@@ -55,8 +55,6 @@ void GalleryBase::onEnter() {
   updatePosition();
 }
 
-void GalleryBase::onExit() { engine::Layer::onExit(); }
-
 void GalleryBase::setOnTopItemHandler(TopItemHandler handler) { onTopItemHandler = neverEmpty(std::move(handler)); }
 
 void GalleryBase::removeOnTopItemHandler() { onTopItemHandler = neverEmpty(TopItemHandler()); }
@@ -208,7 +206,5 @@ void GalleryBase::onTouchEnded(engine::Touch*, engine::Event*) {
     }
   }
 }
-
-void GalleryBase::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 }  // namespace ebrin

@@ -32,14 +32,12 @@ class GalleryBase : public engine::Layer {
   void addChild(engine::Node* child, int localZOrder, int tag) override;
 
   void onEnter() override;
-  void onExit() override;
   // Each drawn frame of a glide moves the ring before it is drawn.
   void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) override;
 
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   // The spacing of neighbouring items: up to five share the width, never
   // less than a third of the height each.

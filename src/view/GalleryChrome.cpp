@@ -6,6 +6,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "io/Babel.h"
+#include "view/ScreenScale.h"
 #include "view/TapButton.h"
 
 namespace ebrin {
@@ -51,7 +52,7 @@ engine::Label* addLoadingLabel(engine::Node* host) {
 
 void addErrorNotice(engine::Node* host) {
   Babel* babel = Babel::getInstance();
-  const float scale = engine::Director::getInstance()->getVisibleSize().width / 1136;
+  const float scale = screenScale();
   // The description is drawn for the notice's card, which makes it readable
   // over the dark gallery background.
   for (const char* picture : {"common_ui/notice_base.webp", "ui/notice_desc_errorconnect.webp"}) {

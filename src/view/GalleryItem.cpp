@@ -74,6 +74,4 @@ void GalleryItemBase::onTouchEnded(engine::Touch* touch, engine::Event* event) {
   }
 }
 
-void GalleryItemBase::onTouchCancelled(engine::Touch*, engine::Event*) {}
-
 }  // namespace ebrin

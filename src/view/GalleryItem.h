@@ -47,7 +47,6 @@ class GalleryItemBase : public engine::Layer {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   const char* getKind() const override { return "GalleryItem"; }
 

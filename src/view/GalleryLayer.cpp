@@ -41,17 +41,7 @@ bool GalleryLayerBase::init() {
   return true;
 }
 
-void GalleryLayerBase::onEnter() { engine::LayerColor::onEnter(); }
-
-void GalleryLayerBase::onExit() { engine::LayerColor::onExit(); }
-
 bool GalleryLayerBase::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-
-void GalleryLayerBase::onTouchMoved(engine::Touch*, engine::Event*) {}
-
-void GalleryLayerBase::onTouchEnded(engine::Touch*, engine::Event*) {}
-
-void GalleryLayerBase::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 void GalleryLayerBase::insertGallery(GalleryBase* gallery) {
   if (hasGallery()) {

@@ -23,14 +23,8 @@ class GalleryLayerBase : public engine::LayerColor, public Dismissable {
   using engine::LayerColor::init;
   bool init() override;
 
-  void onEnter() override;
-  void onExit() override;
-
   // Claims every touch that the children above it did not take.
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   bool hasGallery() const { return getChildByTag(kGalleryTag) != nullptr; }
 

@@ -49,10 +49,6 @@ void M2DTableView::setTableView(engine::TableView* view) {
   tableView = view;
 }
 
-void M2DTableView::onScrolled(engine::ScrollView*) {}
-
-void M2DTableView::onZoomed(engine::ScrollView*) {}
-
 void M2DTableView::onCellTouched(engine::TableView* table, engine::TableViewCell* cell) { onCellTouched_(table, cell); }
 
 engine::Size M2DTableView::cellSize(engine::TableView*, std::size_t) { return cellSize_; }

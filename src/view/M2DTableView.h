@@ -30,8 +30,6 @@ class M2DTableView : public engine::Layer, public engine::TableViewDataSource, p
   // Holds the new table and lets the old one go.
   virtual void setTableView(engine::TableView* view);
 
-  void onScrolled(engine::ScrollView* view) override;
-  void onZoomed(engine::ScrollView* view) override;
   void onCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
   engine::Size cellSize(engine::TableView* table, std::size_t index) override;
   engine::TableViewCell* cellAtIndex(engine::TableView* table, std::size_t index) override;

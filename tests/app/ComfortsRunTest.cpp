@@ -24,6 +24,7 @@
 
 #include "app/EbrinProcess.h"
 #include "app/RunEbrin.h"
+#include "common/StringUtil.h"
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 using testing::Ebrin;
 using testing::readFile;
 using testing::shownLine;
+using testing::storedString;
 using testing::subtree;
 
 const std::string kDir = std::string(EBRIN_SCREENSHOT_DIR) + "/comforts";
@@ -46,16 +48,6 @@ const char* const kLine2 = "White houses stacked up the hillside";
 const char* const kLine4 = "“Heeey! ?\?\?! Over here!”";
 const char* const kLine5 = "A girl with a chestnut ponytail";
 const char* const kLine6 = "“Kaede? Is that really you?”";
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-std::string settingsValue(const std::string& dataDir, const std::string& key) {
-    engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    if (!store->open(dataDir + "/settings.db")) return "(no settings)";
-    const std::string value = store->getStringForKey(key, "");
-    engine::SettingsStore::destroyInstance();
-    return value;
-}
 
 // A script that starts on the first line (while it still enters), then ends
 // with a dump of the scene a second after its last command.
@@ -135,11 +127,8 @@ TEST_P(KeyRun, DoesWhatTheReaderExpects) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     if (c.tapCompletesLine) {
-        engine::SettingsStore* store = engine::SettingsStore::getInstance();
-        ASSERT_TRUE(store->open(dataDir() + "/settings.db"));
-        store->setBoolForKey("kTapCompletesLineKey", true);
-        store->flush();
-        engine::SettingsStore::destroyInstance();
+        ASSERT_TRUE(testing::editSettings(
+            dataDir(), [](engine::SettingsStore& store) { store.setBoolForKey("kTapCompletesLineKey", true); }));
     }
     const std::string script = dir + "/run.script";
     std::ofstream(script) << c.script << "\nwait 1\ndump end.txt\nscreenshot end.png\nquit\n";
@@ -240,8 +229,8 @@ TEST(ComfortsRun, WhatWasReadSurvivesAKillAndSkippingStopsAtTheFirstUnreadLine) 
         first.killHard();
     }
     // Lines 1 to 5 were shown, then the reader went back to the first: the resume snapshot followed.
-    EXPECT_EQ(settingsValue(data.path(), "read_lines"), "<read s=\"1\" from=\"1\" to=\"5\"/>\n");
-    EXPECT_NE(settingsValue(data.path(), "auto_save").find("<NovelScene scenarioID=\"1\" wordID=\"1\"/>"),
+    EXPECT_EQ(storedString(data.path(), "read_lines"), "<read s=\"1\" from=\"1\" to=\"5\"/>\n");
+    EXPECT_NE(storedString(data.path(), "auto_save").find("<NovelScene scenarioID=\"1\" wordID=\"1\"/>"),
               std::string::npos);
 
     Ebrin second(dir + "/skip_after_restart.script", data.path(), dir + "/second_log.txt");
@@ -321,7 +310,7 @@ TEST(ComfortsRun, TheWindowIsNamedAfterTheNovelAndKeepsItsSizeAndPlace) {
     EXPECT_NE(first.log().find("window: \"Twelve Lanterns of Shiomi\""), std::string::npos) << first.log();
     EXPECT_NE(first.log().find("window: full screen on"), std::string::npos);
     EXPECT_NE(first.log().find("window: full screen off"), std::string::npos);
-    EXPECT_EQ(settingsValue(data.path(), "kWindowKey"), "40 50 900 506");
+    EXPECT_EQ(storedString(data.path(), "kWindowKey"), "40 50 900 506");
 
     std::ofstream(dir + "/second.script") << "wait 0.5\nquit\n";
     Ebrin second(dir + "/second.script", data.path(), dir + "/second_log.txt", {"--log-level", "debug", "--lang", "ja"},

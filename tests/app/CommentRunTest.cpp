@@ -55,11 +55,8 @@ protected:
     // A reader who has been through the title screen before: their secret in
     // the settings, and the server knows them (the start request registered them).
     void SetUp() override {
-        engine::SettingsStore* settings = engine::SettingsStore::getInstance();
-        ASSERT_TRUE(settings->open(dataDir() + "/settings.db"));
-        settings->setStringForKey("kSecretKey", kSecret);
-        settings->flush();
-        engine::SettingsStore::destroyInstance();
+        ASSERT_TRUE(testing::editSettings(
+            dataDir(), [](engine::SettingsStore& settings) { settings.setStringForKey("kSecretKey", kSecret); }));
 
         server::EmbeddedServer server;
         const std::string url = server.start({dataDir() + "/server.db", kPackage + "/lineup", kPackage + "/seed.json"});

@@ -88,11 +88,8 @@ TEST_P(EscapeRun, ClosesOnlyTheFrontmostScreen) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     if (c.album) {
-        engine::SettingsStore* store = engine::SettingsStore::getInstance();
-        ASSERT_TRUE(store->open(dataDir() + "/settings.db"));
-        store->setStringForKey("album_gallery", c.album);
-        store->flush();
-        engine::SettingsStore::destroyInstance();
+        ASSERT_TRUE(testing::editSettings(
+            dataDir(), [&](engine::SettingsStore& store) { store.setStringForKey("album_gallery", c.album); }));
     }
     // A dump with every screen open, then one after each Escape.
     std::string script = std::string(c.open) + "dump 0.txt\nscreenshot 0.png\n";

@@ -36,10 +36,6 @@ class FrontEndRun : public ::testing::Test, protected testing::RunEbrin {
     return playFile(dir + "/" + name, std::move(extra));
   }
   std::string dump(const std::string& name) const { return readFile(dir + "/" + name); }
-  // Whether a line logged from `from` on contains `text`.
-  static bool loggedSince(const engine::LogCapture& logs, std::size_t from, const std::string& text) {
-    return logs.contains(text, from);
-  }
 
   const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/frontend";
 };
@@ -66,9 +62,9 @@ TEST_F(FrontEndRun, ANewReaderGetsANameAndJewelsAndComesBackToThemKept) {
 
   const std::size_t restart = logs.size();
   ASSERT_EQ(playScript("restart.script"), 0);
-  EXPECT_FALSE(loggedSince(logs, restart, "change point to")) << "no present paid twice, no second roulette";
+  EXPECT_FALSE(logs.contains("change point to", restart)) << "no present paid twice, no second roulette";
   // The text speed moved towards fast: 3 − 2 × speed seconds.
-  EXPECT_TRUE(loggedSince(logs, restart, "Text Speed: 1.2"));
+  EXPECT_TRUE(logs.contains("Text Speed: 1.2", restart));
   EXPECT_NE(subtree(dump("settings_again.txt"), "SettingScene").find("text=\"Aoi\""), std::string::npos);
   const std::string title = dump("title_ja.txt");
   EXPECT_NE(title.find("/ja/project/rn_tolvan/title.webp\""), std::string::npos) << title;

@@ -32,14 +32,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Ebrin;
 using testing::readFile;
+using testing::storedString;
 namespace pictures = ebrin::testing::pictures;
 
 // The text window's line as the scene dump prints it.
 std::string shown(const std::string& text) { return "text=\"" + text + "\""; }
 
 // `beforeSecond` is the hostile item before the second line, `inSecond` the
-// directions
-// inside it. Ids count on after a "select" among the items before.
+// directions inside it. Ids count on after a "select" among the items before.
 std::string novel(const std::string& beforeSecond, const std::string& inSecond = "") {
     const int second = beforeSecond.find("<select") == std::string::npos ? 2 : 3;
     return "<scenarios><scenario id=\"1\"><contents>\n"
@@ -48,23 +48,6 @@ std::string novel(const std::string& beforeSecond, const std::string& inSecond =
            "Second line.</word>\n"
            "<word id=\"" + std::to_string(second + 1) + "\">Reading goes on.</word>\n"
            "</contents></scenario></scenarios>\n";
-}
-
-// Writes one string into the settings store of a data folder, as a damaged
-// disk or an older build might have left it.
-void storeString(const std::string& dataDir, const std::string& key, const std::string& value) {
-    engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    ASSERT_TRUE(store->open(dataDir + "/settings.db"));
-    store->setStringForKey(key, value);
-    ASSERT_TRUE(store->flush());
-    engine::SettingsStore::destroyInstance();
-}
-
-std::string storedString(const std::string& dataDir, const std::string& key) {
-    engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    const std::string value = store->open(dataDir + "/settings.db") ? store->getStringForKey(key, "") : "";
-    engine::SettingsStore::destroyInstance();
-    return value;
 }
 
 // Pictures whose few bytes declare gigabytes of pixels.
@@ -286,7 +269,12 @@ const HostileCase kCases[] = {
      {{{"xml/scenario.xml", novel("")}}},
      "",
      [](const std::string&) {},
-     [](const std::string& dataDir) { storeString(dataDir, "auto_save", "<ImageLayer state=\"<layer"); },
+     // As a damaged disk or an older build might have left it.
+     [](const std::string& dataDir) {
+         ASSERT_TRUE(testing::editSettings(dataDir, [](engine::SettingsStore& store) {
+             store.setStringForKey("auto_save", "<ImageLayer state=\"<layer");
+         }));
+     },
      "",
      [](const std::string&) {},
      "NovelScene::load: the saved place (\"auto_save\") does not parse; reading starts from the beginning",

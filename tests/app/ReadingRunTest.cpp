@@ -20,7 +20,6 @@
 #include "app/EbrinProcess.h"
 #include "app/RunEbrin.h"
 #include "app/coverage/RouteFile.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
 
 namespace ebrin::app {
@@ -30,6 +29,7 @@ namespace fs = std::filesystem;
 using testing::Ebrin;
 using testing::readFile;
 using testing::shownLine;
+using testing::storedString;
 using testing::subtree;
 
 const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading";
@@ -37,14 +37,6 @@ const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/reading
 // A run's folder for screenshots and dumps, with its scripts copied in.
 std::string prepareRun(const std::string& name, const std::vector<std::string>& scripts) {
     return testing::prepareRun(name, kScripts, scripts);
-}
-
-std::string settingsValue(const std::string& dataDir, const std::string& key) {
-    engine::SettingsStore* store = engine::SettingsStore::getInstance();
-    if (!store->open(dataDir + "/settings.db")) return "(no settings)";
-    const std::string value = store->getStringForKey(key, "");
-    engine::SettingsStore::destroyInstance();
-    return value;
 }
 
 TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
@@ -81,7 +73,7 @@ TEST(ReadingRun, FromTheFirstLineThroughBothKindsOfChoiceToAnEnding) {
     EXPECT_NE(ending.find("EndingLayer tag=-1 z=9"), std::string::npos);
     EXPECT_NE(ending.find("/common/ui/novel_end_button_tl.webp\""), std::string::npos);
     // The album picked up the three pictures on the way.
-    EXPECT_NE(settingsValue(data.path(), "album_gallery").find("<unlocked s=\"3\" w=\"14\"/>"), std::string::npos);
+    EXPECT_NE(storedString(data.path(), "album_gallery").find("<unlocked s=\"3\" w=\"14\"/>"), std::string::npos);
     for (const char* shot : {"first_line", "speaker", "choice", "crossfade", "share", "fullscreen", "ending"})
         EXPECT_TRUE(fs::file_size(dir + "/" + shot + ".png") > 0) << shot;
 }
@@ -228,7 +220,7 @@ TEST(ReadingRun, KilledInTheMiddleOfAChapterItResumesOnTheSameLine) {
         first.killHard();
     }
     // What survived the kill: the snapshot taken just before the line on screen.
-    const std::string saved = settingsValue(data.path(), "auto_save");
+    const std::string saved = storedString(data.path(), "auto_save");
     EXPECT_NE(saved.find("<NovelScene scenarioID=\"2\" wordID=\"12\"/>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<AudioEngine filename=\"asset/sound/bgm/or_milktea.m4a\"/>"), std::string::npos);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/Shell.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/testing/EngineTest.h"
 
 namespace ebrin::app::testing {
@@ -20,6 +22,28 @@ inline std::string readFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The text that the settings store of a data folder holds under `key`
+// ("" when there is none, or no store opens there).
+inline std::string storedString(const std::string& dataDir, const std::string& key) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    const std::string value = store->open(dataDir + "/settings.db") ? store->getStringForKey(key, "") : "";
+    engine::SettingsStore::destroyInstance();
+    return value;
+}
+
+// Changes the settings store of a data folder as an earlier run would have
+// left it, before a run starts there; false when it does not open or write.
+inline bool editSettings(const std::string& dataDir, const std::function<void(engine::SettingsStore&)>& edit) {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    bool done = store->open(dataDir + "/settings.db");
+    if (done) {
+        edit(*store);
+        done = store->flush();
+    }
+    engine::SettingsStore::destroyInstance();
+    return done;
 }
 
 // The lines of a scene dump from the `occurrence`-th line (0 for the first)

@@ -261,11 +261,14 @@ TEST_F(ScenarioLuaEngineTest, TimeInsideCFunctionsIsBounded) {
     const char* code;
     const char* logged;
   };
+  // A backtracking match never returns to the interpreter: only its counted
+  // steps can stop it, by the instructions they use up or, on a machine slow
+  // enough (a loaded one, under the sanitizers), by the clock read with them.
+  const char* const byEither = "Lua: script stopped after ";
   const Case cases[] = {
-      {"string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')", "Lua: script stopped after 10000000 instructions"},
-      {"for i = 1, 3 do pcall(string.gsub, ('a'):rep(20), ('a*'):rep(40) .. 'b', '') end",
-       "Lua: script stopped after 10000000 instructions"},
-      {"for w in ('x'):rep(30):gmatch(('.-'):rep(30) .. 'y') do end", "Lua: script stopped after 10000000 instructions"},
+      {"string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')", byEither},
+      {"for i = 1, 3 do pcall(string.gsub, ('a'):rep(20), ('a*'):rep(40) .. 'b', '') end", byEither},
+      {"for w in ('x'):rep(30):gmatch(('.-'):rep(30) .. 'y') do end", byEither},
       // Each call returns soon, and the hook sees the clock between them; together
       // they take longer than the wall clock allows, long before the instructions run out.
       {"for i = 1, 100000 do local s = ('x'):rep(1e6):upper() for j = 1, 1000 do end end",

@@ -49,8 +49,7 @@ bool CommentLayer::init() {
   comments_ = engine::Array::create();
   languageComments_ = engine::Array::create();
   showing_ = engine::Array::create();
-  cycleIndex_ = 0;
-  nextLaunch_ = window.width + kLaunchMargin * scale_;
+  nextLaunch_ = launchLimit();
 
   button_ = barPiece("common_ui/button_comment.webp", "common_ui/button_comment_on.webp", this);
   straightBar_ = barPiece("common_ui/bar_comment_straight.webp", "common_ui/bar_comment_straight_on.webp", this);

@@ -51,8 +51,6 @@ void TimelineAlert::onEnter() {
   engine::Layer::onEnter();
 }
 
-void TimelineAlert::onExit() { engine::Layer::onExit(); }
-
 void TimelineAlert::layOut() {
   const engine::Layer& parent = dynamic_cast<const engine::Layer&>(*getParent());
   const engine::Size size = parent.getContentSize();
@@ -99,12 +97,6 @@ void TimelineAlert::layOut() {
 }
 
 bool TimelineAlert::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-
-void TimelineAlert::onTouchMoved(engine::Touch*, engine::Event*) {}
-
-void TimelineAlert::onTouchEnded(engine::Touch*, engine::Event*) {}
-
-void TimelineAlert::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 void TimelineAlert::onTap() {
   if (restarting || delegate == nullptr) {

@@ -29,13 +29,9 @@ class TimelineAlert : public engine::Layer, public Dismissable {
 
   // Lays the dialog out over its parent, which must be a layer.
   void onEnter() override;
-  void onExit() override;
 
   // Claims every touch, so nothing under the dialog reacts.
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   // OK: reading restarts at the point once the tap is over (the restart
   // removes the dialog and the button that was tapped).

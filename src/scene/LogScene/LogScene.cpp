@@ -8,6 +8,7 @@
 #include "scene/SettingScene/CoveringScreen.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
@@ -96,7 +97,7 @@ engine::Size LogScene::cellSize(engine::TableView*, std::size_t index) {
 
 LogScene::Row LogScene::makeRow(const History& line, float height) {
   const float width = engine::Director::getInstance()->getWinSize().width;
-  const float s = width / 1136;
+  const float s = screenScale();
   Row row;
   row.speaker = engine::Label::createWithSystemFont(line.speaker, "Helvetica", 30 * s);
   row.speaker->setColor(line.color);
@@ -119,12 +120,6 @@ engine::TableViewCell* LogScene::cellAtIndex(engine::TableView* table, std::size
   cell->addChild(row.text);
   return cell;
 }
-
-void LogScene::onScrolled(engine::ScrollView*) {}
-
-void LogScene::onZoomed(engine::ScrollView*) {}
-
-void LogScene::onCellTouched(engine::TableView*, engine::TableViewCell*) {}
 
 bool LogScene::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 

@@ -55,9 +55,6 @@ class LogScene : public engine::LayerColor,
   std::size_t numberOfCells(engine::TableView* table) override;
   engine::Size cellSize(engine::TableView* table, std::size_t index) override;
   engine::TableViewCell* cellAtIndex(engine::TableView* table, std::size_t index) override;
-  void onScrolled(engine::ScrollView* view) override;
-  void onZoomed(engine::ScrollView* view) override;
-  void onCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
 
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 

@@ -14,6 +14,7 @@
 #include "scene/NovelScene/ActionBuilder.h"
 #include "scene/NovelScene/DefinitionDataManager.h"
 #include "scene/NovelScene/XmlText.h"
+#include "view/NeverEmpty.h"
 
 namespace ebrin {
 
@@ -78,7 +79,7 @@ void ImageLayer::initResolution() {
 }
 
 void ImageLayer::setOnTouch(std::function<void()> handler) {
-  onTouch = handler ? std::move(handler) : [] {};
+  onTouch = neverEmpty(std::move(handler));
 }
 
 void ImageLayer::removeOnTouch() {

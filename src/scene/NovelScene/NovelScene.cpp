@@ -332,9 +332,7 @@ void NovelScene::showSelect(tinyxml2::XMLElement* select) {
   selecting = true;
   selectLayer = SelectLayer::create();
   selectLayer->setOptions(select, [this](int) {
-    removeChild(selectLayer, true);
-    selectLayer = nullptr;
-    selecting = false;
+    removeChoice();
     nextWord();
   });
   addChild(selectLayer, kSelectZ);
@@ -351,14 +349,30 @@ void NovelScene::createEnding() {
   // A gallery opened from here replaces the ending screen; the stage takes touches again.
   const auto leaveFor = [this](bool (NovelScene::*show)()) {
     if ((this->*show)()) {
-      removeChild(ending, true);
-      ending = nullptr;
+      removeEnding();
       setTouchEnabled(true);
     }
   };
   ending->setOnTimelineButton([leaveFor] { leaveFor(&NovelScene::showTimelineGallery); });
   ending->setOnLineupButton([leaveFor] { leaveFor(&NovelScene::showLineupGallery); });
   addChild(ending, kEndingZ);
+}
+
+void NovelScene::removeChoice() {
+  if (selectLayer == nullptr) {
+    return;
+  }
+  removeChild(selectLayer, true);
+  selectLayer = nullptr;
+  selecting = false;
+}
+
+void NovelScene::removeEnding() {
+  if (ending == nullptr) {
+    return;
+  }
+  removeChild(ending, true);
+  ending = nullptr;
 }
 
 void NovelScene::createMenu() {
@@ -474,17 +488,10 @@ std::vector<TimelineItem> NovelScene::getTimeLine() { return TimeLine::getInstan
 
 void NovelScene::startAt(const TimelineItem& point) {
   setAutoMode(false);
-  if (selectLayer != nullptr) {
-    removeChild(selectLayer, true);
-    selectLayer = nullptr;
-    selecting = false;
-  }
+  removeChoice();
   // Reading goes on from the point: an ending screen on show (the timeline
   // opened from the menu at the end) must not stay over it.
-  if (ending != nullptr) {
-    removeChild(ending, true);
-    ending = nullptr;
-  }
+  removeEnding();
   setShareEnabled(false);
   history.clear();
   rollback.clear();

@@ -229,6 +229,9 @@ class NovelScene : public engine::Scene,
   void saveSnapshot(const std::string& snapshot);
   // One log line of what a restored snapshot put back.
   std::string describeRestore() const;
+  // Takes the choice menu, or the ending screen, off the scene, if it is there.
+  void removeChoice();
+  void removeEnding();
   // Opens a covering screen from the menu: frozen until it closes.
   void cover(bool (NovelScene::*show)());
   void openWebPage(const char* path);

@@ -183,14 +183,9 @@ bool NovelScene::rollBack() {
   stopAllActionsByTag(kLineActionTag);
   entering = false;
   tapPending = false;
-  if (selectLayer != nullptr) {
-    removeChild(selectLayer, true);
-    selectLayer = nullptr;
-    selecting = false;
-  }
+  removeChoice();
   if (ending != nullptr) {
-    removeChild(ending, true);
-    ending = nullptr;
+    removeEnding();
     setTouchEnabled(true);
   }
   // The lines left and the one restored leave the backlog; the restored one
@@ -249,11 +244,7 @@ bool NovelScene::openBacklog() {
   if (frozen) {
     return false;
   }
-  freeze(true);
-  covered = showBacklog();
-  if (!covered) {
-    freeze(false);
-  }
+  cover(&NovelScene::showBacklog);
   return covered;
 }
 

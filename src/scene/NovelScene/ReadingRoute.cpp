@@ -1,6 +1,9 @@
 #include "scene/NovelScene/ReadingRoute.h"
 
 #include <memory>
+#include <utility>
+
+#include "view/NeverEmpty.h"
 
 namespace ebrin {
 
@@ -29,9 +32,7 @@ void ReadingRoute::pickOption(int scenarioId, int choiceId, int option) {
   if (options.emplace(scenarioId, choiceId, option).second) onChange();
 }
 
-void ReadingRoute::setOnChange(std::function<void()> handler) {
-  onChange = handler ? std::move(handler) : [] {};
-}
+void ReadingRoute::setOnChange(std::function<void()> handler) { onChange = neverEmpty(std::move(handler)); }
 
 void ReadingRoute::removeOnChange() { onChange = [] {}; }
 

@@ -17,6 +17,7 @@
 #include "scene/NovelScene/ScriptDataManager.h"
 #include "scene/NovelScene/TextMenuItem.h"
 #include "scene/NovelScene/WordLayer.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
@@ -101,8 +102,7 @@ void SelectLayer::setOptions(tinyxml2::XMLElement* select, Done done) {
   if (!done) {
     done = [](int) {};
   }
-  const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-  const float scale = size.width / 1136;
+  const float scale = screenScale();
   Babel* babel = Babel::getInstance();
   const std::string normal = babel->find("common_ui/bg_choice_text.webp");
   const std::string pressed = babel->find("common_ui/bg_choice_text_selected.webp");

@@ -6,6 +6,7 @@
 #include "io/Babel.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 namespace ebrin {
 
@@ -26,7 +27,7 @@ Button* createCloseButton(const std::function<void(engine::Ref* sender)>& callba
       Button::create(babel->find("common_ui/button_close.webp"), babel->find("common_ui/button_close_on.webp"), callback);
   const engine::Size size = engine::Director::getInstance()->getVisibleSize();
   const engine::Size& own = button->getContentSize();
-  button->setScale(size.width / 1136);
+  button->setScale(screenScale());
   button->setPosition(engine::Vec2(size.width - own.width / 2, size.height - own.height / 2));
   return button;
 }

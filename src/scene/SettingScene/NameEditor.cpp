@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/EditBox.h"
 #include "io/Babel.h"
+#include "scene/SettingScene/UserName.h"
 #include "view/Button.h"
 
 namespace ebrin {
@@ -12,7 +13,6 @@ namespace ebrin {
 namespace {
 
 const engine::Size kFieldSize(700, 90);
-constexpr int kMaxCharacters = 10;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ bool NameEditor::init(const std::string& name, engine::EditBoxDelegate* delegate
   }
   editBox->setFontColor(engine::Color3B::black());
   editBox->setReturnType(engine::EditBox::ReturnType::Done);
-  editBox->setMaxLength(kMaxCharacters);
+  editBox->setMaxLength(static_cast<int>(kMaxNameCharacters));
   editBox->setPlaceHolder("username");
   editBox->setText(name);
   editBox->setPosition(fieldAt);

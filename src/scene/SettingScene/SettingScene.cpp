@@ -16,9 +16,11 @@
 #include "scene/SettingScene/UserName.h"
 #include "scene/SplashScene/SplashScene.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 using ebrin::Babel;
 using ebrin::ConfigCenter;
+using ebrin::screenScale;
 
 namespace {
 
@@ -30,9 +32,25 @@ const char* const kRowTitles[SettingScene::RowCount] = {
 
 constexpr int kCloseButtonTag = 1;
 
-float screenScale() { return engine::Director::getInstance()->getVisibleSize().width / 1136; }
-
 engine::Sprite* picture(const std::string& path) { return engine::Sprite::create(Babel::getInstance()->find(path)); }
+
+// Puts a switch at `at` in the row, with the tap areas either side of it
+// that turn it on (right) and off (left).
+void addSwitch(engine::TableViewCell* row, engine::SwitchControl* control, const engine::Vec2& at,
+               const Button::Callback& turnOn, const Button::Callback& turnOff) {
+  const float s = screenScale();
+  control->setScale(s);
+  control->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  control->setPosition(at);
+  row->addChild(control, 1);
+  const float half = control->getContentSize().width / 2;
+  Button* on = ebrin::createTapArea(turnOn);
+  on->setPosition(engine::Vec2(at.x + half + 40 * s, at.y));
+  row->addChild(on, 1);
+  Button* off = ebrin::createTapArea(turnOff);
+  off->setPosition(engine::Vec2(at.x - half - 40 * s, at.y));
+  row->addChild(off, 1);
+}
 
 // The stored value of a slider row.
 float sliderValue(std::size_t row) {
@@ -162,44 +180,26 @@ engine::TableViewCell* SettingScene::cellAtIndex(engine::TableView* table, std::
     }
     case Parallax: {
       engine::SwitchControl* control = ebrin::createParallaxSwitch();
-      control->setScale(s);
-      control->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      const engine::Vec2 at(733 * s, middle);
-      control->setPosition(at);
       control->addHandler(engine::Control::EventType::ValueChanged,
                           [this](engine::Ref* sender, engine::Control::EventType event) { switchCallback(sender, event); });
-      row->addChild(control, 1);
+      addSwitch(row, control, engine::Vec2(733 * s, middle),
+                [this](engine::Ref* sender) { onButtonTouched(sender); },
+                [this](engine::Ref* sender) { offButtonTouched(sender); });
       parallaxSwitch = control;
-
-      const float half = control->getContentSize().width / 2;
-      Button* on = ebrin::createTapArea([this](engine::Ref* sender) { onButtonTouched(sender); });
-      on->setPosition(engine::Vec2(at.x + half + 40 * s, at.y));
-      row->addChild(on, 1);
-      Button* off = ebrin::createTapArea([this](engine::Ref* sender) { offButtonTouched(sender); });
-      off->setPosition(engine::Vec2(at.x - half - 40 * s, at.y));
-      row->addChild(off, 1);
       break;
     }
     case TapCompletesLine: {
       engine::SwitchControl* control = ebrin::createSwitch(ConfigCenter::getInstance()->isTapCompletesLine());
-      control->setScale(s);
-      control->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      const engine::Vec2 at(733 * s, middle);
-      control->setPosition(at);
       control->addHandler(engine::Control::EventType::ValueChanged, [control](engine::Ref*, engine::Control::EventType) {
         ConfigCenter::getInstance()->setTapCompletesLine(control->isOn());
       });
-      row->addChild(control, 1);
-      tapCompletesLineSwitch = control;
-      // As beside the parallax switch: a tap on either side turns it that way.
-      const float half = control->getContentSize().width / 2;
-      for (const bool on : {true, false}) {
-        Button* area = ebrin::createTapArea([control, on](engine::Ref*) {
+      const auto turn = [control](bool on) {
+        return [control, on](engine::Ref*) {
           if (control->isOn() != on) control->setOn(on, true);
-        });
-        area->setPosition(engine::Vec2(at.x + (on ? 1 : -1) * (half + 40 * s), at.y));
-        row->addChild(area, 1);
-      }
+        };
+      };
+      addSwitch(row, control, engine::Vec2(733 * s, middle), turn(true), turn(false));
+      tapCompletesLineSwitch = control;
       break;
     }
     default:

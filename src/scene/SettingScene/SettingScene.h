@@ -13,15 +13,11 @@
 #include "io/Lang.h"
 #include "view/Dismissable.h"
 
-namespace ebrin {
-class NameEditor;
-}
-
-// The settings screen over the reading scene: a scrolling list of seven rows
+// The settings screen over the reading scene: a scrolling list of eight rows
 // (text speed, language, name, voice, music and sound-effect volumes, tilt
-// parallax). Sliders and the switch store their preference at once through
-// ConfigCenter, which announces it, so the reading scene and the sound follow
-// while the screen is open. The language row opens a picker: a choice is
+// parallax, a tap completing the line). Sliders and switches store their
+// preference at once through ConfigCenter, which announces it, so the
+// reading scene and the sound follow while the screen is open. The language row opens a picker: a choice is
 // stored and the application returns to the title scene, built again in the
 // new language. The name row opens an editor; an accepted name is stored and
 // sent to the API server.

@@ -12,12 +12,6 @@
 
 namespace ebrin {
 
-namespace {
-
-constexpr std::size_t kMaxNameCharacters = 10;
-
-}  // namespace
-
 bool isAcceptableName(const std::string& name) {
   const std::size_t characters = strlenUTF8(name);
   return characters >= 1 && characters <= kMaxNameCharacters;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -14,7 +15,10 @@ class PopupAlertLayer;
 // screen's name editor take it: the same check, the same local store, the
 // same request to the API server. Main thread only.
 
-// 1 to 10 characters (not bytes: ten Japanese characters are a name).
+// The longest name, in characters (not bytes: ten Japanese characters are a name).
+constexpr std::size_t kMaxNameCharacters = 10;
+
+// 1 to kMaxNameCharacters characters.
 bool isAcceptableName(const std::string& name);
 
 // Sends "name" and "secret" to "/api/name.php". Only the status of the

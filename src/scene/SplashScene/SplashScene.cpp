@@ -32,17 +32,17 @@
 #include "scene/SplashScene/RouletteLayer.h"
 #include "scene/SplashScene/StartAnswer.h"
 #include "view/Button.h"
+#include "view/ScreenScale.h"
 
 using ebrin::Babel;
 using ebrin::ConfigCenter;
+using ebrin::screenScale;
 using engine::Vec2;
 
 namespace {
 
 constexpr const char* kShowTitleKey = "showTitle";
 constexpr const char* kTitleMusic = "asset/sound/bgm/or_milktea.m4a";
-
-float screenScale() { return engine::Director::getInstance()->getVisibleSize().width / 1136; }
 
 engine::Sprite* picture(const std::string& path) { return engine::Sprite::create(Babel::getInstance()->find(path)); }
 

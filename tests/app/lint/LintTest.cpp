@@ -4,6 +4,7 @@
 
 #include "app/Shell.h"
 #include "io/Json.h"
+#include "platform/ScopedEnv.h"
 #include "scene/FixedResources.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,14 @@ TEST(Lint, TheCommandFailsOnAnErrorAndPassesTheSampleNovel) {
     const auto [bad, badOut, badErr] = lint({"--lang", "ja", "--all-langs"});
     EXPECT_NE(bad, 0);
     EXPECT_NE(badErr.find("excludes"), std::string::npos) << badErr;
+
+    // The reader's settings need a folder of the tool's own: without one,
+    // lint stops with the reason instead of passing the sample novel.
+    const ebrin::testing::ScopedEnv nowhere("TMPDIR", "/no/such/folder");
+    const auto [homeless, homelessOut, homelessErr] = lint({});
+    EXPECT_EQ(homeless, 1) << homelessOut;
+    EXPECT_EQ(homelessErr,
+              "ebrin: PackageSession: cannot make a temporary folder in /no/such/folder: No such file or directory\n");
 }
 
 }  // namespace

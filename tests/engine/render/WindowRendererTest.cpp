@@ -65,12 +65,60 @@ TEST(WindowRendererTest, AWindowWithoutAGpuDrawsInSoftware) {
     QuadPoint q[4];
     SdlRenderer::corners(AffineTransform::identity(), Size(64, 48), q);
     device->fillQuad(q, SDL_Color{255, 0, 0, 255});
+    device->endFrame();
     Uint32 pixel = 0;
     SDL_Rect middle{32, 24, 1, 1};
     ASSERT_EQ(SDL_RenderReadPixels(device->sdl(), &middle, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
     EXPECT_EQ(pixel & 0xffffffu, 0xff0000u);
-    device->endFrame();
     EXPECT_EQ(device->stats().frames, 1u);
+}
+
+Uint32 pixelAt(SDL_Surface* frame, int x, int yDown) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + yDown * frame->pitch)[x] & 0xffffffu;
+}
+
+// On a window a small change is drawn and presented alone; once the window
+// has another size (its pixels lost, the frame scaled to it) the next frame
+// is drawn whole, and partial frames go on from there.
+TEST(WindowRendererTest, ASmallChangeIsPresentedAloneUntilTheWindowChanges) {
+    if (!onADisplay()) GTEST_SKIP() << "needs an X display (ctest -R engine.window)";
+    RenderOptions options;
+    options.width = 64;
+    options.height = 48;
+    std::string error;
+    std::unique_ptr<SdlRenderer> device = SdlRenderer::create(options, &error);
+    ASSERT_TRUE(device) << error;
+    auto frame = [&](float squareX) {
+        SDL_PumpEvents();
+        device->beginFrame();
+        QuadPoint q[4];
+        SdlRenderer::corners(AffineTransform::identity(), Size(64, 48), q);
+        device->fillQuad(q, SDL_Color{255, 0, 0, 255});
+        SdlRenderer::corners(AffineTransform::translation(squareX, 10), Size(10, 10), q);
+        device->fillQuad(q, SDL_Color{0, 0, 255, 255});
+        device->endFrame();
+    };
+    frame(5);
+    EXPECT_EQ(device->stats().partialFrames, 0u);
+    frame(30);
+    EXPECT_EQ(device->stats().partialFrames, 1u);
+    EXPECT_EQ(device->stats().redrawnPixels, 200u);  // where it was, where it is
+    SurfacePtr shown = device->readFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(pixelAt(shown.get(), 7, 33), 0xff0000u);
+    EXPECT_EQ(pixelAt(shown.get(), 32, 33), 0x0000ffu);
+
+    SDL_SetWindowSize(device->window(), 128, 96);
+    SDL_Delay(50);
+    frame(40);
+    EXPECT_EQ(device->stats().partialFrames, 1u);
+    frame(20);
+    EXPECT_EQ(device->stats().partialFrames, 2u);
+    shown = device->readFrame();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->w, 64);
+    EXPECT_EQ(pixelAt(shown.get(), 42, 33), 0xff0000u);
+    EXPECT_EQ(pixelAt(shown.get(), 22, 33), 0x0000ffu);
 }
 
 // Where an accelerated renderer is made on such a display anyway, its GL is
