@@ -8,7 +8,7 @@ namespace ebrin {
 // A modal layer that a touch outside its panel dismisses, and so does
 // Escape. While touch handling is on it claims and swallows every touch,
 // inside the panel or not, so nothing below the alert receives one. Main
-// thread only.
+// thread only; owned by the parent it is shown on.
 class AlertLayer : public ModalLayer, public Dismissable {
  public:
   static AlertLayer* create();

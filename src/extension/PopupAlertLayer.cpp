@@ -37,6 +37,7 @@ bool PopupAlertLayer::init() {
   if (!AlertLayer::init()) {
     return false;
   }
+  setOpacity(kDimOpacity);
   const engine::Size size = engine::Director::getInstance()->getWinSize();
   const float s = screenScale();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace ebrin {
 // an OK button and, when asked for, a cancel button, each reporting to a
 // handler. The opener sets the public fields before `show`; the handlers
 // close the notice (usually with dismiss).
+//
+// The screen below is dimmed, as under the comment screens' notices: the
+// buttons sit below the card, where over an undimmed screen they would read
+// as part of whatever lies there (a name field, a switch's row).
 //
 // Until it is gone the notice swallows every touch, so the screen below it
 // takes none; once it is being dismissed its buttons call nothing, so two
@@ -28,6 +33,8 @@ class PopupAlertLayer : public AlertLayer {
   static constexpr int kBaseLayerTag = -10000;
   static constexpr int kNoticeTag = 10;
   static constexpr int kSubmitButtonTag = -20000;
+  // The dim's black, at this opacity of 255.
+  static constexpr uint8_t kDimOpacity = 200;
 
   static PopupAlertLayer* create();
   bool init() override;

@@ -29,11 +29,6 @@ bool GalleryBase::init() {
   if (!engine::Layer::init()) {
     return false;
   }
-  touching = false;
-  offset = 0;
-  topItem = nullptr;
-  dragSum = 0;
-  inertia.setSpeed(0);
   setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   setContentSize(engine::Director::getInstance()->getVisibleSize());
   removeOnTopItemHandler();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "view/ListTable.h"
 #include "view/NeverEmpty.h"
 
 M2DTableView* M2DTableView::create(const engine::Size& viewSize, unsigned cellCount, const engine::Size& cellSize,
@@ -21,30 +22,21 @@ bool M2DTableView::init(const engine::Size& viewSize, unsigned count, const engi
   cellSize_ = size;
   cellFactory = std::move(factory);
   onCellTouched_ = ebrin::neverEmpty(std::move(touched));
-  engine::TableView* table = engine::TableView::create(this, viewSize);
+  engine::TableView* table = ebrin::createListTable(this, viewSize);
   if (table == nullptr) {
     return false;
   }
-  table->setDelegate(this);
-  table->setDirection(engine::ScrollView::Direction::Vertical);
-  table->setFillOrder(engine::TableView::FillOrder::TopDown);
   setTableView(table);
   addChild(table);
   table->reloadData();
   return true;
 }
 
-M2DTableView::~M2DTableView() {
-  if (tableView) {
-    tableView->setDataSource(nullptr);
-    tableView->setDelegate(nullptr);
-  }
-}
+M2DTableView::~M2DTableView() { ebrin::detachListTable(tableView.get()); }
 
 void M2DTableView::setTableView(engine::TableView* view) {
-  if (tableView && tableView.get() != view) {
-    tableView->setDataSource(nullptr);
-    tableView->setDelegate(nullptr);
+  if (tableView.get() != view) {
+    ebrin::detachListTable(tableView.get());
   }
   tableView = view;
 }

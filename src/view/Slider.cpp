@@ -29,7 +29,6 @@ bool Slider::init(engine::Node* panel, engine::Node* handle, float ratio, float)
   }
   removeOnAppearHandler();
   removeOnHiddenHandler();
-  removeAllChildren();
   panelNode = panel;
   handleNode = handle;
   handleYRatio = ratio;
@@ -39,7 +38,6 @@ bool Slider::init(engine::Node* panel, engine::Node* handle, float ratio, float)
   }
   addChild(panel, kPanelZ);
   addChild(handle, kHandleZ);
-  dragging = false;
   moveAbs(0);
   setSwallowsTouches(true);
   setTouchEnabled(true);

@@ -24,7 +24,6 @@ bool VerticalScrollLayer::init(engine::Node* node) {
   if (node == nullptr || !engine::Layer::init()) {
     return false;
   }
-  removeAllChildren();
   content = node;
   content->setAnchorPoint(engine::Vec2(0, 0));
   content->setPosition(engine::Vec2(0, 0));
@@ -33,7 +32,6 @@ bool VerticalScrollLayer::init(engine::Node* node) {
   setAnchorPoint(engine::Vec2(0, 0));
   setSwallowsTouches(false);
   setTouchEnabled(true);
-  dragging = false;
   moveAbs(lowestOffset());
   return true;
 }

@@ -57,7 +57,7 @@ TEST_F(FrontEndRun, ANewReaderGetsANameAndJewelsAndComesBackToThemKept) {
   const std::string backlog = subtree(dump("backlog.txt"), "LogScene");
   EXPECT_NE(backlog.find("text=\"“It will be finished. I'm making it.”\""), std::string::npos) << backlog;
   EXPECT_NE(backlog.find("text=\"Mio\""), std::string::npos);
-  for (const char* shot : {"title", "roulette", "spin", "payout", "welcome", "name", "reading", "settings", "backlog"})
+  for (const char* shot : {"title", "roulette", "spin", "payout", "welcome", "name_refused", "name", "reading", "settings", "backlog"})
     EXPECT_GT(fs::file_size(dir + "/" + shot + ".png"), 0u) << shot;
 
   const std::size_t restart = logs.size();

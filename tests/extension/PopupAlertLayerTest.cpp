@@ -1,13 +1,17 @@
 // The ready-made notice: its pictures and tags, the OK and cancel buttons,
 // a handler run once however quickly the reader taps, and no touch reaching
-// the screen below until the notice is gone.
+// the screen below until the notice is gone, and that screen dimmed
+// meanwhile.
 #include "extension/PopupAlertLayer.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
+#include "engine/testing/DrawnEngineTest.h"
 #include "scene/FrontEndPackage.h"
 #include "engine/render/MenuItem.h"
+#include "support/FramePixel.h"
 #include "view/Button.h"
 
 namespace ebrin {
@@ -96,6 +100,35 @@ TEST_F(PopupAlertLayerTest, TwoQuickTapsRunTheHandlerOnceAndNothingBelowIsTouche
   EXPECT_EQ(find(scene, "PopupAlertLayer"), nullptr);
   tap(Vec2(100, 100));
   EXPECT_EQ(below->touches, 1);
+}
+
+// The OK button sits below the card: over the screen left as it is, it read
+// as a part of whatever lies there (the settings' name field). The screen
+// dims under the notice, its card and buttons do not, and the dim goes with it.
+TEST_F(PopupAlertLayerTest, TheScreenBelowDimsWhileTheNoticeShows) {
+  scene->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)), -1);
+  std::string error;
+  auto device = engine::testing::createHeadlessRenderer(&error);
+  ASSERT_TRUE(device) << error;
+  const auto colour = [&](Vec2 at) {
+    engine::SurfacePtr frame = device->captureFrame([&] { scene->visit(*device, engine::AffineTransform::identity()); });
+    return testing::pixelAt(*frame, at);
+  };
+  const testing::Rgb white{255, 255, 255}, black{0, 0, 0};
+  const Vec2 beside(60, 100), card(200, 490), button(480, 296);  // the card spans y 348..532, OK x 448..688
+
+  PopupAlertLayer* plain = PopupAlertLayer::create();
+  plain->show(scene, false);
+  EXPECT_GE(testing::contrast(colour(beside), white), 7.0) << "shown without animation: dimmed at once";
+  plain->dismiss(true);
+  stepSeconds(0.3);
+  EXPECT_EQ(colour(beside).r, 255) << "the dim goes with the notice";
+
+  showNotice(scene, "ui/notice_desc_errorname.webp", [](PopupAlertLayer* shown) { shown->dismiss(true); });
+  stepSeconds(0.3);
+  EXPECT_GE(testing::contrast(colour(beside), white), 7.0);
+  EXPECT_GE(testing::contrast(colour(card), black), 15.0) << "the card itself is not dimmed";
+  EXPECT_GE(testing::contrast(colour(button), colour(beside)), 3.0) << "the OK stands out from the dim";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "scene/SettingScene/NameEditor.h"
 #include "scene/SplashScene/SplashScene.h"
 #include "support/Contrast.h"
+#include "support/FramePixel.h"
 #include "view/Button.h"
 #include "view/M2DTableView.h"
 
@@ -206,13 +207,7 @@ TEST_F(SettingSceneTest, ThePickersScrollHintReadsOnThePanelAndStaysInsideItsBor
   ASSERT_TRUE(device) << error;
   engine::SurfacePtr frame = device->captureFrame(
       [&] { director()->getRunningScene()->visit(*device, engine::AffineTransform::identity()); });
-  const auto colour = [&](Vec2 at) {
-    const auto* p = static_cast<const Uint8*>(frame->pixels) + (frame->h - 1 - static_cast<int>(at.y)) * frame->pitch +
-                    4 * static_cast<int>(at.x);
-    Uint8 r, g, b;
-    SDL_GetRGB(*reinterpret_cast<const Uint32*>(p), frame->format, &r, &g, &b);
-    return testing::Rgb{r, g, b};
-  };
+  const auto colour = [&](Vec2 at) { return testing::pixelAt(*frame, at); };
   const Vec2 thumb = hint->convertToWorldSpace(Vec2(hint->getContentSize().width / 2, hint->getContentSize().height - 115));
   const testing::Rgb beside = colour(Vec2(hintBox.getMinX() - 6, thumb.y));
   EXPECT_GE(testing::contrast(colour(thumb), beside), 3.0);

@@ -12,7 +12,7 @@ class Sprite;
 // "kUniversalCommentKey". A touch on the middle band of the footer flips it:
 // the knob slides over 0.2 seconds, and the list screen (its parent) is told
 // at once. Touches while the knob slides change nothing; touches above the
-// footer are left to the list.
+// footer are left to the list. The list screen owns the footer (its child).
 class AllCommentSettingLayer : public engine::Layer {
  public:
   static AllCommentSettingLayer* create();

@@ -18,7 +18,7 @@ namespace ebrin {
 // question, a cancel button below it. While it is up it takes every touch,
 // so nothing below it reacts. A button closes the notice (removes it from
 // its parent), then calls its handler; Escape does what cancel does, or OK
-// on a notice without cancel.
+// on a notice without cancel. The parent it is added to owns it.
 //
 // Laid out for the visible size Vw x Vh and s = Vh / 640 (Vw / 1136 where
 // that is smaller, on screens narrower than 16:9): both pictures

@@ -14,7 +14,7 @@ void GalleryAdapter<AlbumItem>::loadContent(Handle, const Done& done) {
 }
 
 void GalleryAdapter<AlbumItem>::update(Handle, GalleryLayer<AlbumItem>* host) {
-  host->getGallery();  // the carousel is in place
+  host->getGallery();  // throws std::bad_cast before the carousel is in the host
   addTitleLines(host, {Babel::getInstance()->text("album_top")});
 }
 

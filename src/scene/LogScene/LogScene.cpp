@@ -4,10 +4,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
-#include "scene/NovelScene/NovelScene.h"
 #include "scene/SettingScene/CoveringScreen.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "view/Button.h"
+#include "view/ListTable.h"
 #include "view/ScreenScale.h"
 
 namespace ebrin {
@@ -29,13 +29,10 @@ bool LogScene::init() {
   }
   const float listHeight =
       closeButton->getPositionY() - closeButton->getContentSize().height / 2 * closeButton->getScale();
-  tableView = engine::TableView::create(this, engine::Size(size.width, listHeight));
+  tableView = createListTable(this, engine::Size(size.width, listHeight));
   if (tableView == nullptr) {
     return false;
   }
-  tableView->setDelegate(this);
-  tableView->setDirection(engine::ScrollView::Direction::Vertical);
-  tableView->setFillOrder(engine::TableView::FillOrder::TopDown);
   tableView->setPosition(engine::Vec2(0, 0));
   addChild(tableView);
   tableView->reloadData();
@@ -48,12 +45,7 @@ bool LogScene::init() {
   return true;
 }
 
-LogScene::~LogScene() {
-  if (tableView != nullptr) {
-    tableView->setDataSource(nullptr);
-    tableView->setDelegate(nullptr);
-  }
-}
+LogScene::~LogScene() { detachListTable(tableView); }
 
 void LogScene::onEnter() {
   engine::LayerColor::onEnter();
@@ -77,12 +69,7 @@ void LogScene::setHistory(const std::vector<History>& lines) {
   tableView->reloadData();
 }
 
-void LogScene::close(engine::Ref*) {
-  if (auto* scene = dynamic_cast<NovelScene*>(getParent())) {
-    scene->freeze(false);
-  }
-  removeFromParentAndCleanup(true);
-}
+void LogScene::close(engine::Ref*) { closeCoveringScreen(this); }
 
 bool LogScene::dismiss() {
   close(nullptr);

@@ -13,7 +13,9 @@ namespace ebrin {
 //
 // `charge(L, steps)` is called every few thousand steps; it raises a Lua
 // error (does not return) once the budget is spent. The matcher holds no
-// C++ object that the error's long jump would skip.
+// C++ object that the error's long jump would skip. Main thread, as the
+// scenario interpreter is: the charge function is kept for the process, the
+// last one installed serving every state.
 using ChargeSteps = void (*)(lua_State* L, long steps);
 
 // Replaces string.find, string.match, string.gmatch and string.gsub of the

@@ -15,7 +15,9 @@ namespace ebrin {
 //
 // A line seen for the first time is written through at once (and flushed),
 // as the album's flags are, so what was read survives the app being killed.
-// A stored text that does not parse marks nothing. Main thread only.
+// A stored text that does not parse marks nothing. One instance for the
+// process, made on first use; destroyCoreSingletons forgets it. Main thread
+// only.
 class ReadLines {
  public:
   // Created on first use, with the stored lines.

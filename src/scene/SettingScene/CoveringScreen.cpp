@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "io/Babel.h"
+#include "scene/NovelScene/NovelScene.h"
 #include "scene/SettingScene/SettingTableViewCell.h"
 #include "view/Button.h"
 #include "view/ScreenScale.h"
@@ -30,6 +31,13 @@ Button* createCloseButton(const std::function<void(engine::Ref* sender)>& callba
   button->setScale(screenScale());
   button->setPosition(engine::Vec2(size.width - own.width / 2, size.height - own.height / 2));
   return button;
+}
+
+void closeCoveringScreen(engine::Node* screen) {
+  if (auto* scene = dynamic_cast<NovelScene*>(screen->getParent())) {
+    scene->freeze(false);
+  }
+  screen->removeFromParentAndCleanup(true);
 }
 
 SettingTableViewCell* emptyCell(engine::TableView* table) {

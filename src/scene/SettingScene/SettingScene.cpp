@@ -7,7 +7,6 @@
 #include "engine/ui/SliderControl.h"
 #include "io/Babel.h"
 #include "io/ConfigCenter.h"
-#include "scene/NovelScene/NovelScene.h"
 #include "scene/SettingScene/CoveringScreen.h"
 #include "scene/SettingScene/LanguagePicker.h"
 #include "scene/SettingScene/NameEditor.h"
@@ -16,6 +15,7 @@
 #include "scene/SettingScene/UserName.h"
 #include "scene/SplashScene/SplashScene.h"
 #include "view/Button.h"
+#include "view/ListTable.h"
 #include "view/ScreenScale.h"
 
 using ebrin::Babel;
@@ -76,13 +76,10 @@ bool SettingScene::init() {
   const float s = screenScale();
   ebrin::addBackdrop(this);
 
-  tableView = engine::TableView::create(this, size);
+  tableView = ebrin::createListTable(this, size);
   if (tableView == nullptr) {
     return false;
   }
-  tableView->setDelegate(this);
-  tableView->setDirection(engine::ScrollView::Direction::Vertical);
-  tableView->setFillOrder(engine::TableView::FillOrder::TopDown);
   tableView->setPosition(director->getVisibleOrigin());
   addChild(tableView);
   tableView->reloadData();
@@ -101,19 +98,9 @@ bool SettingScene::init() {
   return true;
 }
 
-SettingScene::~SettingScene() {
-  if (tableView != nullptr) {
-    tableView->setDataSource(nullptr);
-    tableView->setDelegate(nullptr);
-  }
-}
+SettingScene::~SettingScene() { ebrin::detachListTable(tableView); }
 
-void SettingScene::close(engine::Ref*) {
-  if (auto* scene = dynamic_cast<ebrin::NovelScene*>(getParent())) {
-    scene->freeze(false);
-  }
-  removeFromParentAndCleanup(true);
-}
+void SettingScene::close(engine::Ref*) { ebrin::closeCoveringScreen(this); }
 
 bool SettingScene::dismiss() {
   close(nullptr);

@@ -6,7 +6,8 @@ namespace ebrin {
 
 // The once-a-day rule of the login roulette. Days are the server's, in UTC:
 // a time in seconds since the Unix epoch divided by 86400. The day of the
-// last roulette is kept under "kUnixKey" as a 32-bit float.
+// last roulette is kept under "kUnixKey" as a 32-bit float. Functions of
+// their arguments alone: any thread.
 
 constexpr std::uint32_t kSecondsPerDay = 86400;
 

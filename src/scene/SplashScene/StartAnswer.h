@@ -12,6 +12,7 @@ namespace ebrin {
 // The API server's answer to "/api/start.php", checked as a whole before
 // anything of it is applied: a member that is missing or of another type
 // makes the whole answer invalid, so that half an answer is never applied.
+// A plain value; reading it touches nothing else (any thread).
 struct StartAnswer {
   struct Present {
     std::int32_t point = 0;  // jewels, truncated to an integer
