@@ -295,14 +295,14 @@ TEST(ComfortsRun, InfoLevelShowsNoAnswerBodiesNoBlankLinesAndOneLineForTheSoundL
 // The window of a desktop reader, in a virtual display: the novel's title,
 // full screen on and off, and its size and place kept for the next run.
 TEST(ComfortsRun, TheWindowIsNamedAfterTheNovelAndKeepsItsSizeAndPlace) {
-    if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "no Xvfb";
     const std::string dir = kDir + "/window";
     fs::remove_all(dir);
     fs::create_directories(dir);
     engine::testing::TemporaryFolder data;
     // The X libraries keep allocations until exit.
     const ebrin::testing::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
-    const testing::Launch window{false, {"xvfb-run", "-a"}};
+    const testing::Launch window{false, {"sh", EBRIN_SOURCE_DIR "/tests/with_display.sh"}};
     std::ofstream(dir + "/first.script") << "wait 1\nkey F11\nwait 0.5\nscreenshot full.png\nkey Alt+Return\n"
                                             "wait 0.5\nwindow 40 50 900 506\nwait 0.5\nquit\n";
     Ebrin first(dir + "/first.script", data.path(), dir + "/first_log.txt", {"--log-level", "debug"}, window);

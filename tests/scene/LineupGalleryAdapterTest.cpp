@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -59,10 +60,12 @@ class LineupGalleryAdapterTest : public testing::ScenePackageTest {
       targets.push_back(request.target);
       response.set_content(lineup, "application/json");
     });
-    server.Get("/icons/ribbon.webp", [](const httplib::Request&, httplib::Response& response) {
+    server.Get("/icons/ribbon.webp", [this](const httplib::Request&, httplib::Response& response) {
+      waitWhileIconsHeld();
       response.set_content(fixtureBytes("asset/image/timeline/ribbon.webp"), "image/webp");
     });
-    server.Get("/icons/text.webp", [](const httplib::Request&, httplib::Response& response) {
+    server.Get("/icons/text.webp", [this](const httplib::Request&, httplib::Response& response) {
+      waitWhileIconsHeld();
       response.set_content("<html>not a picture</html>", "image/webp");
     });
     port = server.bind_to_any_port("127.0.0.1");
@@ -77,6 +80,7 @@ class LineupGalleryAdapterTest : public testing::ScenePackageTest {
     scene = runScene();
   }
   void TearDown() override {
+    holdIcons(false);
     holder.reset();
     engine::HttpClient::destroyInstance();
     testing::stopLoopbackServer(server, thread);
@@ -92,6 +96,19 @@ class LineupGalleryAdapterTest : public testing::ScenePackageTest {
             {"star", star},
             {"count", count},
             {"soon", soon}};
+  }
+  // While held, the icons are not answered: what happens to answers that come
+  // late does not depend on how fast this machine is.
+  void holdIcons(bool held) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      iconsHeld = held;
+    }
+    iconsReleased.notify_all();
+  }
+  void waitWhileIconsHeld() {
+    std::unique_lock<std::mutex> lock(mutex);
+    iconsReleased.wait(lock, [this] { return !iconsHeld; });
   }
   void setEntries(const std::vector<Json>& entries) { setAnswer(Json{{"result", true}, {"data", entries}}.dump()); }
   void setAnswer(const std::string& body) {
@@ -141,6 +158,8 @@ class LineupGalleryAdapterTest : public testing::ScenePackageTest {
   int port = 0;
   std::mutex mutex;
   std::string lineup;
+  bool iconsHeld = false;
+  std::condition_variable iconsReleased;
   std::vector<std::string> targets;
   std::vector<std::string> opened;
   engine::Scene* scene = nullptr;
@@ -308,10 +327,12 @@ TEST_F(LineupGalleryAdapterTest, AnswersAfterTheGalleryClosedTouchNothing) {
   EXPECT_EQ(first->getChildByTag(Adapter::kCountTag), nullptr);
 
   // Closed while its icons load.
+  holdIcons(true);
   open();
   ASSERT_TRUE(stepUntil([this] { return holder->getHost()->hasGallery(); }));
   const ObjPtr<GalleryItem<LineupItem>> ribbon = itemWithIcon(holder->getHost()->getGallery(), "ribbon");
   holder->close();
+  holdIcons(false);
   ASSERT_TRUE(stepUntil([this] { return logged("closed before the icon") >= 2; }));
   EXPECT_EQ(ribbon->getPicture()->getTexture(), nullptr);
   EXPECT_EQ(ribbon->getChildrenCount(), 1u);

@@ -1,5 +1,5 @@
-// The renderer a window gets. The window cases need an X display and run
-// under xvfb-run (ctest -R engine.window); elsewhere they are skipped.
+// The renderer a window gets. The window cases need an X display: they run
+// on a virtual one (ctest -R engine.window); elsewhere they are skipped.
 #include "engine/render/WindowRenderer.h"
 
 #include "engine/render/SdlRenderer.h"
