@@ -194,6 +194,9 @@ TEST_F(AudioEngineTest, LongM4aStartsWhileItIsStillDecoding) {
 
 TEST_F(AudioEngineTest, EffectsHaveTheirOwnIds) {
   AudioEngine& audio = *AudioEngine::getInstance();
+  // Decoded beforehand (FFmpeg's module loads on the first decode): the
+  // half-second click is still playing when the looped tone starts.
+  audio.preloadEffect(file("a440.m4a"));
   const auto wav = audio.playEffect(file("click.wav"));
   const auto m4a = audio.playEffect(file("a440.m4a"), true);
   ASSERT_NE(wav, AudioEngine::kNoEffect);

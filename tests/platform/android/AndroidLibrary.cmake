@@ -37,14 +37,13 @@ target_link_options(ebrin_android PRIVATE -Wl,--no-undefined)
 foreach(variant IN ITEMS "" "_without_companion")
   set(name android_bridge${variant}_tests)
   if(variant)
-    ebrin_test(${name} DIRS platform/android/without_companion
-      DEPS ebrin_android JNI::JNI JNI::JVM
-      ENV ASAN_OPTIONS=detect_leaks=0:handle_segv=0)
+    set(sources DIRS platform/android/without_companion)
   else()
-    ebrin_test(${name} DIRS platform/android engine/jni EXCLUDE "/without_companion/"
-      DEPS ebrin_android JNI::JNI JNI::JVM
-      ENV ASAN_OPTIONS=detect_leaks=0:handle_segv=0)
+    set(sources DIRS platform/android engine/jni EXCLUDE "/without_companion/")
   endif()
+  ebrin_test(${name} ${sources}
+    DEPS ebrin_android JNI::JNI JNI::JVM
+    ENV ASAN_OPTIONS=detect_leaks=0:handle_segv=0)
   # Headers only: the code is in the library.
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE
