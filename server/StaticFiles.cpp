@@ -47,16 +47,16 @@ RangeRequest chooseRange(std::string_view header, std::size_t size) {
     std::size_t asked = 0;
     while (true) {
         const auto comma = header.find(',');
-        const std::string_view range = trimSpaces(header.substr(0, comma));
+        const std::string_view one = trimSpaces(header.substr(0, comma));
         if (++asked > kMostRanges) {
             return whole;
         }
-        const auto dash = range.find('-');
+        const auto dash = one.find('-');
         if (dash == std::string_view::npos) {
             return whole;
         }
-        const std::string_view from = range.substr(0, dash);
-        const std::string_view to = range.substr(dash + 1);
+        const std::string_view from = one.substr(0, dash);
+        const std::string_view to = one.substr(dash + 1);
         if (from.empty()) {
             const auto suffix = number(to);
             if (!suffix) {
