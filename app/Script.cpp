@@ -308,8 +308,9 @@ int Script::run(Device& device, engine::SdlRenderer& renderer, const engine::Log
                 tapAt(point);
             }
         } else if (c.name == "choose") {
-            if (!waitUntil([&] { return openChoice(scene()) != nullptr; })) return gaveUp(c, "no choice opened");
-            engine::RefPtr<SelectLayer> choice(openChoice(scene()));
+            SelectLayer* open = nullptr;
+            if (!waitUntil([&] { return (open = openChoice(scene())) != nullptr; })) return gaveUp(c, "no choice opened");
+            engine::RefPtr<SelectLayer> choice(open);
             const std::vector<ChoiceOption> options = choiceOptions(*choice);
             const auto picked = std::find_if(options.begin(), options.end(), [&](const ChoiceOption& o) {
                 return o.text.find(c.text) != std::string::npos;

@@ -1,5 +1,6 @@
 #pragma once
-// SDL's keyboard events in the engine's terms (engine/input/Keyboard.h).
+// SDL's keyboard events in the engine's terms (engine/input/Keyboard.h):
+// conversions of values, for the window loop on the main thread.
 
 #include "engine/input/Keyboard.h"
 

@@ -311,8 +311,8 @@ int parseOptions(int argc, const char* const* argv, Options& o) {
     }
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 ||
-        h < 16 || w > 16384 || h > 16384) {
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+        !WindowPlacement::isUsableSize(w, h)) {
         std::fprintf(stderr, "ebrin: --size must be WIDTHxHEIGHT, e.g. 1136x640 (got \"%s\")\n", size.c_str());
         return 2;
     }

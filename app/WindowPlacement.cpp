@@ -12,8 +12,7 @@ void WindowPlacement::restore(engine::RenderOptions& options, bool withSize) {
     const std::string kept = engine::SettingsStore::getInstance()->getStringForKey(keys::kWindowKey, "");
     int x = 0, y = 0, w = 0, h = 0;
     char rest = 0;
-    if (kept.empty() || std::sscanf(kept.c_str(), "%d %d %d %d%c", &x, &y, &w, &h, &rest) != 4 || w < 16 ||
-        h < 16 || w > 16384 || h > 16384)
+    if (kept.empty() || std::sscanf(kept.c_str(), "%d %d %d %d%c", &x, &y, &w, &h, &rest) != 4 || !isUsableSize(w, h))
         return;
     options.placed = true;
     options.x = x;

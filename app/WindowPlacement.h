@@ -21,6 +21,9 @@ public:
     // Stores what track saw last; nothing when it saw nothing.
     void save() const;
 
+    // Whether a window or frame may take w × h points: 16 to 16384 a side.
+    static bool isUsableSize(int w, int h) { return w >= 16 && h >= 16 && w <= 16384 && h <= 16384; }
+
     // Full screen on or off, as the window is now; a refusal is logged.
     static void toggleFullScreen(SDL_Window* window);
 
