@@ -6,6 +6,7 @@
 
 #include "engine/render/Sprite.h"
 #include "scene/FrontEndPackage.h"
+#include "support/TouchCountingLayer.h"
 
 namespace ebrin {
 namespace {
@@ -13,15 +14,7 @@ namespace {
 using engine::Vec2;
 
 // A layer below the alert that counts the touches it gets.
-class Counter : public engine::Layer {
- public:
-  static Counter* create() { return engine::createAutoreleased<Counter>(); }
-  bool onTouchBegan(engine::Touch*, engine::Event*) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
+using Counter = testing::TouchCountingLayer;
 
 class AlertLayerTest : public testing::FrontEndTest {};
 

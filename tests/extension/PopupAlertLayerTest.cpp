@@ -12,6 +12,7 @@
 #include "scene/FrontEndPackage.h"
 #include "engine/render/MenuItem.h"
 #include "support/FramePixel.h"
+#include "support/TouchCountingLayer.h"
 #include "view/Button.h"
 
 namespace ebrin {
@@ -19,15 +20,8 @@ namespace {
 
 using engine::Vec2;
 
-class Counter : public engine::Layer {
- public:
-  static Counter* create() { return engine::createAutoreleased<Counter>(); }
-  bool onTouchBegan(engine::Touch*, engine::Event*) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
+// A layer below the alert that counts the touches it gets.
+using Counter = testing::TouchCountingLayer;
 
 class PopupAlertLayerTest : public testing::FrontEndTest {
  protected:

@@ -20,9 +20,12 @@
 #include "scene/Comment/CommentNotice.h"
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/NovelScene/ScriptDataManager.h"
+#include "view/LocalizedPicture.h"
 
 using ebrin::Babel;
 using ebrin::CommentNotice;
+using ebrin::localizedMenuItem;
+using ebrin::localizedSprite;
 
 namespace {
 
@@ -35,13 +38,6 @@ constexpr int kSendMenuTag = 2;
 constexpr int kSendButtonTag = 1;
 
 constexpr const char* kErrorNotice = "ui/notice_desc_errorconnect.webp";
-
-engine::Sprite* picture(const char* path) { return engine::Sprite::create(Babel::getInstance()->find(path)); }
-
-engine::MenuItemImage* menuItem(const char* normal, const char* pressed, const engine::MenuItem::Callback& callback) {
-  Babel* babel = Babel::getInstance();
-  return engine::MenuItemImage::create(babel->find(normal), babel->find(pressed), callback);
-}
 
 engine::Menu* menuOf(engine::MenuItem* item) {
   engine::Menu* menu = engine::Menu::create({item});
@@ -74,8 +70,8 @@ bool AllCommentLayer::init() {
                                  languageComments_.get());
 
   footer_ = AllCommentSettingLayer::create();
-  engine::Sprite* scrollMark = picture("common_ui/pseudo_scroll.webp");
-  closeButton_ = menuItem("common_ui/button_close.webp", "common_ui/button_close_on.webp",
+  engine::Sprite* scrollMark = localizedSprite("common_ui/pseudo_scroll.webp");
+  closeButton_ = localizedMenuItem("common_ui/button_close.webp", "common_ui/button_close_on.webp",
                           [this](engine::Ref*) { close(); });
   if (footer_ == nullptr || scrollMark == nullptr || closeButton_ == nullptr) {
     return false;
@@ -165,14 +161,14 @@ engine::TableViewCell* AllCommentLayer::cellAtIndex(engine::TableView* table, st
 void AllCommentLayer::fillInputCell(engine::TableViewCell* cell) {
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   const float s = scale_;
-  engine::Sprite* left = picture("common_ui/commnet_input_round_l.webp");
-  engine::Sprite* middle = picture("common_ui/commnet_input_straight.webp");
-  engine::Sprite* right = picture("common_ui/commnet_input_round_r.webp");
+  engine::Sprite* left = localizedSprite("common_ui/commnet_input_round_l.webp");
+  engine::Sprite* middle = localizedSprite("common_ui/commnet_input_straight.webp");
+  engine::Sprite* right = localizedSprite("common_ui/commnet_input_round_r.webp");
   const float bx = (visible.width - 200 * s) / 960;
   engine::EditBox* field = engine::EditBox::create(
       engine::Size(750 * bx, 90 * s), engine::NineSliceSprite::create(Babel::getInstance()->find("common_ui/clear.webp")));
-  engine::MenuItemImage* send =
-      menuItem("ui/comment_send.webp", "ui/comment_send_on.webp", [this](engine::Ref*) { onTouchSendButton(); });
+  engine::MenuItemImage* send = localizedMenuItem("ui/comment_send.webp", "ui/comment_send_on.webp",
+                                                  [this](engine::Ref*) { onTouchSendButton(); });
   if (left == nullptr || middle == nullptr || right == nullptr || field == nullptr || send == nullptr) {
     EBRIN_THROW("AllCommentLayer::fillInputCell: a picture of the input bar cannot be loaded");
   }
@@ -221,7 +217,7 @@ void AllCommentLayer::fillCommentCell(engine::TableViewCell* cell, engine::Dicti
   const float s = scale_;
   const engine::Vec2 iconAt(0.025f * visible.width, 0.1f * visible.height);
   // Sized by the icon even where none is shown, so every text starts at one x.
-  engine::Sprite* icon = picture("common_ui/comment_icon.webp");
+  engine::Sprite* icon = localizedSprite("common_ui/comment_icon.webp");
   if (icon == nullptr) {
     EBRIN_THROW("AllCommentLayer::fillCommentCell: the report icon cannot be loaded");
   }
@@ -229,7 +225,7 @@ void AllCommentLayer::fillCommentCell(engine::TableViewCell* cell, engine::Dicti
   // could take, and is the reader's own: it has nothing to report.
   if (CommentManager::isReportable(record)) {
     ebrin::ObjPtr<engine::Dictionary> kept(record);
-    engine::MenuItemImage* report = menuItem("common_ui/comment_icon.webp", "common_ui/comment_icon_on.webp",
+    engine::MenuItemImage* report = localizedMenuItem("common_ui/comment_icon.webp", "common_ui/comment_icon_on.webp",
                                              [this, kept](engine::Ref*) { reportComment(kept.get()); });
     report->setAnchorPoint(engine::Vec2(0, 0.5f));
     report->setScale(s);

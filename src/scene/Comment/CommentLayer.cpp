@@ -14,6 +14,7 @@
 #include "scene/Comment/CommentManager.h"
 #include "scene/NovelScene/NovelScene.h"
 #include "scene/NovelScene/ScriptDataManager.h"
+#include "view/LocalizedPicture.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ constexpr float kFontSize = 25.f;
 constexpr float kLabelScale = 2.f;
 
 engine::MenuItemImage* barPiece(const char* normal, const char* pressed, CommentLayer* layer) {
-  ebrin::Babel* babel = ebrin::Babel::getInstance();
-  return engine::MenuItemImage::create(babel->find(normal), babel->find(pressed),
-                                       [layer](engine::Ref* sender) { layer->onTouchCommentButton(sender); });
+  return ebrin::localizedMenuItem(normal, pressed,
+                                  [layer](engine::Ref* sender) { layer->onTouchCommentButton(sender); });
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
-#include "io/Babel.h"
+#include "view/LocalizedPicture.h"
 
 namespace ebrin {
 
@@ -50,11 +50,10 @@ bool CommentNotice::init(const std::string& description, bool question, Handler 
   // The notice picture is as wide as the design screen: on a screen narrower
   // than 16:9, scaled by the height it would run off both sides.
   scale_ = std::min(visible.height / 640, visible.width / 1136);
-  Babel* babel = Babel::getInstance();
   const engine::Vec2 centre(visible.width / 2, 5 * visible.height / 6);
   float descriptionHeight = 0;
   for (const std::string& path : {std::string(kBase), description}) {
-    engine::Sprite* picture = engine::Sprite::create(babel->find(path));
+    engine::Sprite* picture = localizedSprite(path);
     if (picture == nullptr) {
       return false;
     }
@@ -69,7 +68,7 @@ bool CommentNotice::init(const std::string& description, bool question, Handler 
   menu->setPosition(engine::Vec2(0, 0));
   addChild(menu, 0);
   // Placed from the OK picture's height, before the button exists.
-  engine::Sprite* probe = engine::Sprite::create(babel->find(kOk));
+  engine::Sprite* probe = localizedSprite(kOk);
   if (probe == nullptr) {
     return false;
   }
@@ -96,15 +95,13 @@ bool CommentNotice::init(const std::string& description, bool question, Handler 
 
 engine::MenuItemImage* CommentNotice::button(const char* normal, const char* pressed, const char* caption,
                                              const engine::Vec2& at, Handler handler) {
-  Babel* babel = Babel::getInstance();
-  engine::MenuItemImage* item =
-      engine::MenuItemImage::create(babel->find(normal), babel->find(pressed), [this, handler](engine::Ref*) {
-        // Closing may free this notice; the handler runs after.
-        ObjPtr<CommentNotice> keep(this);
-        close();
-        if (handler) handler();
-      });
-  engine::Sprite* label = engine::Sprite::create(babel->find(caption));
+  engine::MenuItemImage* item = localizedMenuItem(normal, pressed, [this, handler](engine::Ref*) {
+    // Closing may free this notice; the handler runs after.
+    ObjPtr<CommentNotice> keep(this);
+    close();
+    if (handler) handler();
+  });
+  engine::Sprite* label = localizedSprite(caption);
   if (item == nullptr || label == nullptr) {
     return nullptr;
   }

@@ -16,10 +16,12 @@
 #include "scene/SplashScene/SplashScene.h"
 #include "view/Button.h"
 #include "view/ListTable.h"
+#include "view/LocalizedPicture.h"
 #include "view/ScreenScale.h"
 
 using ebrin::Babel;
 using ebrin::ConfigCenter;
+using ebrin::localizedSprite;
 using ebrin::screenScale;
 
 namespace {
@@ -31,8 +33,6 @@ const char* const kRowTitles[SettingScene::RowCount] = {
 };
 
 constexpr int kCloseButtonTag = 1;
-
-engine::Sprite* picture(const std::string& path) { return engine::Sprite::create(Babel::getInstance()->find(path)); }
 
 // Puts a switch at `at` in the row, with the tap areas either side of it
 // that turn it on (right) and off (left).
@@ -84,7 +84,7 @@ bool SettingScene::init() {
   addChild(tableView);
   tableView->reloadData();
 
-  engine::Sprite* hint = picture("common_ui/pseudo_scroll.webp");
+  engine::Sprite* hint = localizedSprite("common_ui/pseudo_scroll.webp");
   hint->setScale(s);
   hint->setPosition(engine::Vec2(size.width - hint->getContentSize().width * 0.5f * s, size.height * 0.5f));
   addChild(hint);
@@ -122,7 +122,7 @@ engine::TableViewCell* SettingScene::cellAtIndex(engine::TableView* table, std::
     return row;
   }
 
-  engine::Sprite* title = picture(kRowTitles[index]);
+  engine::Sprite* title = localizedSprite(kRowTitles[index]);
   title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   title->setPosition(engine::Vec2(cell.width / 2, middle));
   title->setScale(s);
