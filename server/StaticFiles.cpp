@@ -44,19 +44,19 @@ RangeRequest chooseRange(std::string_view header, std::size_t size) {
     }
     header.remove_prefix(6);
     std::vector<ByteRange> ranges;
-    std::size_t specs = 0;
+    std::size_t asked = 0;
     while (true) {
         const auto comma = header.find(',');
-        const std::string_view spec = trimSpaces(header.substr(0, comma));
-        if (++specs > kMostRanges) {
+        const std::string_view one = trimSpaces(header.substr(0, comma));
+        if (++asked > kMostRanges) {
             return whole;
         }
-        const auto dash = spec.find('-');
+        const auto dash = one.find('-');
         if (dash == std::string_view::npos) {
             return whole;
         }
-        const std::string_view from = spec.substr(0, dash);
-        const std::string_view to = spec.substr(dash + 1);
+        const std::string_view from = one.substr(0, dash);
+        const std::string_view to = one.substr(dash + 1);
         if (from.empty()) {
             const auto suffix = number(to);
             if (!suffix) {

@@ -27,17 +27,13 @@ const std::string kScripts = std::string(EBRIN_SOURCE_DIR) + "/tests/app/fronten
 
 class FrontEndRun : public ::testing::Test, protected testing::RunEbrin {
  protected:
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  // Plays a script of the run's folder, where it writes.
   int playScript(const std::string& name, std::vector<std::string> extra = {}) {
-    fs::copy_file(kScripts + "/" + name, dir + "/" + name, fs::copy_options::overwrite_existing);
     return playFile(dir + "/" + name, std::move(extra));
   }
   std::string dump(const std::string& name) const { return readFile(dir + "/" + name); }
 
-  const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/frontend";
+  const std::string dir = testing::prepareRun("frontend", kScripts, {"first_start.script", "restart.script"});
 };
 
 TEST_F(FrontEndRun, ANewReaderGetsANameAndJewelsAndComesBackToThemKept) {

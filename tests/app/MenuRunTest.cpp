@@ -42,18 +42,11 @@ std::vector<std::string> childKinds(const std::string& dump, const std::string& 
 
 class MenuRun : public ::testing::Test, protected testing::RunEbrin {
 protected:
-    // Copies the script into the run's folder, where it writes, and plays it.
-    int playScript(const std::string& name) {
-        fs::copy_file(kScripts + "/" + name, dir + "/" + name, fs::copy_options::overwrite_existing);
-        return playFile(dir + "/" + name, {"--scene", "novel"});
-    }
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    // Plays a script of the run's folder, where it writes.
+    int playScript(const std::string& name) { return playFile(dir + "/" + name, {"--scene", "novel"}); }
     std::string dump(const std::string& name) const { return readFile(dir + "/" + name); }
 
-    const std::string dir = std::string(EBRIN_SCREENSHOT_DIR) + "/menu";
+    const std::string dir = testing::prepareRun("menu", kScripts, {"every_entry.script", "after_restart.script"});
 };
 
 TEST_F(MenuRun, EveryEntryDoesWhatItSaysAndTheCommentChoiceSurvivesARestart) {

@@ -125,7 +125,7 @@ class AllCommentLayerTest : public testing::ScenePackageTest {
   }
 
   // The reading scene on its first line (the cursor at word 2), with these comments in the store.
-  void read(const std::vector<testing::CommentSpec>& comments) {
+  void read(const std::vector<testing::CommentRow>& comments) {
     scene = NovelScene::create();
     runScene(scene);
     ASSERT_TRUE(stepUntil([this] { return logs().contains("CommentGet Failed!"); }));
@@ -294,7 +294,7 @@ TEST_F(AllCommentLayerTest, ThePostFieldsHintFitsTheFieldOnAFourToThreeScreen) {
 }
 
 TEST_F(AllCommentLayerTest, ALongListOpensOnItsNewestComments) {
-  std::vector<testing::CommentSpec> many;
+  std::vector<testing::CommentRow> many;
   for (int i = 1; i <= 4; ++i) many.push_back({2, "0", "comment " + std::to_string(i)});
   read(many);
   AllCommentLayer* screen = openList();
@@ -394,7 +394,7 @@ TEST_F(AllCommentLayerTest, AFailedPostKeepsTheTextAndSaysTheServerCouldNotBeRea
 }
 
 TEST_F(AllCommentLayerTest, TheInputCellMayScrollAwayAndBeReusedWhileAPostIsInFlight) {
-  std::vector<testing::CommentSpec> many;
+  std::vector<testing::CommentRow> many;
   for (int i = 1; i <= 9; ++i) many.push_back({2, i % 2 ? "0" : "2", "comment " + std::to_string(i), std::to_string(i)});
   read(many);
   AllCommentLayer* screen = openList();
@@ -424,7 +424,7 @@ TEST_F(AllCommentLayerTest, TheInputCellMayScrollAwayAndBeReusedWhileAPostIsInFl
 }
 
 TEST_F(AllCommentLayerTest, AnInputCellMadeAgainShowsWhatWasTyped) {
-  std::vector<testing::CommentSpec> many;
+  std::vector<testing::CommentRow> many;
   for (int i = 1; i <= 8; ++i) many.push_back({2, "0", "comment " + std::to_string(i)});
   read(many);
   AllCommentLayer* screen = openList();

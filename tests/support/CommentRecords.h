@@ -10,26 +10,26 @@
 
 namespace ebrin::testing {
 
-struct CommentSpec {
+struct CommentRow {
   int line;              // "scenario_id": the cursor's word id while the line shows
   const char* language;  // the Lang number as text: "0" English, "2" Japanese
   std::string body;
   std::string id = "";   // empty: none, as on a comment posted since the download
 };
 
-inline engine::Dictionary* commentRecord(const CommentSpec& spec) {
+inline engine::Dictionary* commentRecord(const CommentRow& row) {
   engine::Dictionary* record = engine::Dictionary::create();
-  if (!spec.id.empty()) record->setObject(engine::String::create(spec.id), "id");
-  record->setObject(engine::Integer::create(spec.line), "scenario_id");
-  record->setObject(engine::String::create(spec.language), "language");
-  record->setObject(engine::String::create(spec.body), "body");
+  if (!row.id.empty()) record->setObject(engine::String::create(row.id), "id");
+  record->setObject(engine::Integer::create(row.line), "scenario_id");
+  record->setObject(engine::String::create(row.language), "language");
+  record->setObject(engine::String::create(row.body), "body");
   return record;
 }
 
 // Replaces the store's list, as a finished download would (without announcing it).
-inline void storeComments(const std::vector<CommentSpec>& specs) {
+inline void storeComments(const std::vector<CommentRow>& rows) {
   engine::Array* records = engine::Array::create();
-  for (const CommentSpec& spec : specs) records->addObject(commentRecord(spec));
+  for (const CommentRow& row : rows) records->addObject(commentRecord(row));
   CommentManager::sharedInstance()->replaceComments(records);
 }
 
