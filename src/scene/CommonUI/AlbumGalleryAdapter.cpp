@@ -32,7 +32,7 @@ void GalleryAdapter<AlbumItem>::updateItem(Handle, GalleryItem<AlbumItem>* item,
     if (engine::Scene* viewer = AlbumImageScene::scene(full)) {
       engine::Director::getInstance()->pushScene(viewer);
     } else {
-      engine::logError("album gallery: cannot show %s", full.c_str());
+      engine::logError("GalleryAdapter<AlbumItem>::updateItem: cannot show %s", full.c_str());
     }
   });
 }

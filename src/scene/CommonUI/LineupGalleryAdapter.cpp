@@ -93,7 +93,8 @@ void GalleryAdapter<LineupItem>::updateItem(Handle handle, GalleryItem<LineupIte
         }
         // Closed meanwhile: that carousel is gone, and nothing of it is touched.
         if (!handle->shows(shown.get())) {
-          engine::log("lineup gallery: the gallery closed before the icon \"%s\" arrived", entry.icon.c_str());
+          engine::log("GalleryAdapter<LineupItem>::updateItem: the gallery closed before the icon \"%s\" arrived",
+                    entry.icon.c_str());
           return;
         }
         const auto texture = pictureOf(bytes.answer(), entry.icon);
