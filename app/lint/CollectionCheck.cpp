@@ -2,8 +2,6 @@
 // a line or choice of the story, and its pictures resolve and decode.
 #include <tinyxml2.h>
 
-#include <cstring>
-
 #include "app/lint/Documents.h"
 #include "app/lint/Resources.h"
 #include "common/Format.h"
@@ -15,8 +13,7 @@ namespace {
 using tinyxml2::XMLElement;
 
 bool isPoint(const XMLElement& e) {
-    return std::strcmp(e.Name(), "quelt_chapter") == 0 || std::strcmp(e.Name(), "quelt_share") == 0 ||
-           std::strcmp(e.Name(), "quelt_select") == 0;
+    return named(e, "quelt_chapter") || named(e, "quelt_share") || named(e, "quelt_select");
 }
 
 void checkPath(const XMLElement& e, const char* attribute, const std::string& file, Resources& resources,
@@ -43,7 +40,7 @@ void walk(const XMLElement& e, const Documents& docs, Resources& resources, Find
         findings.error(file, e.GetLineNum(),
                        format("<%s> at scenario %d, line %d, which the story does not have: it is never reached",
                               e.Name(), scenario, word));
-    if (std::strcmp(e.Name(), "quelt_share") == 0) {
+    if (named(e, "quelt_share")) {
         checkPath(e, "thumbnail", file, resources, findings);
         checkPath(e, "full", file, resources, findings);
     }
@@ -53,7 +50,7 @@ void walk(const XMLElement& e, const Documents& docs, Resources& resources, Find
     }
     // Album pictures are also found inside other pictures.
     for (const XMLElement* child = e.FirstChildElement(); child; child = child->NextSiblingElement())
-        if (std::strcmp(child->Name(), "quelt_share") == 0) walk(*child, docs, resources, findings);
+        if (named(*child, "quelt_share")) walk(*child, docs, resources, findings);
 }
 
 }  // namespace

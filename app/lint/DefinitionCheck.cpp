@@ -2,7 +2,6 @@
 #include <tinyxml2.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "app/lint/Documents.h"
 #include "app/lint/Resources.h"
@@ -54,9 +53,9 @@ void checkDuration(XMLElement* fade, const std::string& file, Findings& findings
 
 void checkSteps(XMLElement* group, const std::string& file, Findings& findings) {
     for (XMLElement* step = group->FirstChildElement(); step; step = step->NextSiblingElement()) {
-        if (std::strcmp(step->Name(), "sequence") == 0) {
+        if (named(*step, "sequence")) {
             checkSteps(step, file, findings);
-        } else if (std::strcmp(step->Name(), "fade") == 0) {
+        } else if (named(*step, "fade")) {
             checkDuration(step, file, findings);
         } else {
             findings.warning(file, step->GetLineNum(),

@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <cstring>
+
 #include "io/Babel.h"
 #include "scene/NovelScene/XmlText.h"
 
@@ -26,6 +28,8 @@ Document loadDocument(const std::string& path, Findings& findings) {
     }
     return document;
 }
+
+bool named(const tinyxml2::XMLElement& element, const char* name) { return std::strcmp(element.Name(), name) == 0; }
 
 bool Documents::hasItem(int scenario, int item) const {
     const auto found = items.find(scenario);

@@ -47,6 +47,9 @@ void checkScenario(Documents& documents, Resources& resources, Findings& finding
 // Timeline points and album pictures: their lines and pictures.
 void checkCollection(const Documents& documents, Resources& resources, Findings& findings);
 
+// Whether the element's tag is `name`.
+bool named(const tinyxml2::XMLElement& element, const char* name);
+
 // The root's first child element `name` of the definition document (the
 // "objects" or "actions" section), or none.
 tinyxml2::XMLElement* definitionSection(const Document& definition, const char* name);

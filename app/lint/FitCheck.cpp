@@ -5,7 +5,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <exception>
 
 #include "app/lint/Documents.h"
@@ -65,10 +64,10 @@ public:
             XMLElement* contents = scenario->FirstChildElement("contents");
             for (XMLElement* item = contents ? contents->FirstChildElement() : nullptr; item;
                  item = item->NextSiblingElement()) {
-                const std::string where = format("%s %d of scenario %d", std::strcmp(item->Name(), "select") == 0 ? "choice" : "line",
+                const std::string where = format("%s %d of scenario %d", named(*item, "select") ? "choice" : "line",
                                                  item->IntAttribute("id", 0), scenario->IntAttribute("id", 0));
-                if (std::strcmp(item->Name(), "word") == 0) word(*item, where);
-                if (std::strcmp(item->Name(), "select") == 0) choice(*item, where);
+                if (named(*item, "word")) word(*item, where);
+                if (named(*item, "select")) choice(*item, where);
             }
         }
     }

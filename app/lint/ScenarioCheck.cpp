@@ -23,8 +23,6 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-bool named(const XMLElement& element, const char* name) { return std::strcmp(element.Name(), name) == 0; }
-
 // An integer attribute as the reader reads it; false when it is absent or not an integer.
 bool intAttribute(const XMLElement& element, const char* name, int* value) {
     return element.QueryIntAttribute(name, value) == tinyxml2::XML_SUCCESS;
