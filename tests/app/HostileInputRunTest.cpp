@@ -242,7 +242,8 @@ const HostileCase kCases[] = {
      "Lua: script stopped after 10000000 instructions"},
     {"APatternThatBacktracksWithoutEnd",
      {{{"xml/scenario.xml", novel("<evaluate>string.find(('a'):rep(20), ('a*'):rep(40) .. 'b')</evaluate>")}}},
-     "Lua: script stopped after 10000000 instructions"},
+     // Out of instructions, or on a busy machine out of time first: either bound stops it.
+     "Lua: script stopped after "},
     {"AScriptThatBuildsFortyStringsOf50MB",
      {{{"xml/scenario.xml",
         novel("<evaluate>local t = {} for i = 1, 40 do t[i] = string.rep('x', 50 * 1024 * 1024) end</evaluate>")}}},

@@ -189,7 +189,8 @@ TEST_F(ScriptedRunTest, WaitingForTheAnswersKeepsASlowServerFromChangingWhatTheT
 TEST_F(ScriptedRunTest, AWaitDoesNotRunOutWhileAnAnswerIsOnItsWay) {
     httplib::Server slow;
     const auto answerLate = [](const httplib::Request&, httplib::Response& response) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Far longer than the wait's frames take, however busy the machine.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         response.set_content(R"({"result": true, "data": [], "note": "a slow answer"})", "application/json");
     };
     slow.Get(".*", answerLate);
@@ -200,7 +201,7 @@ TEST_F(ScriptedRunTest, AWaitDoesNotRunOutWhileAnAnswerIsOnItsWay) {
     std::vector<std::string> args = kTestNovel;
     args.back() = "http://127.0.0.1:" + std::to_string(port);
     ::testing::internal::CaptureStderr();
-    const int status = play("timeout 0.1\nwait-for log a slow answer\n", args);
+    const int status = play("timeout 0.5\nwait-for log a slow answer\n", args);
     const std::string err = ::testing::internal::GetCapturedStderr();
     ebrin::testing::stopLoopbackServer(slow, serving);
     EXPECT_EQ(status, 0) << err;
