@@ -3,6 +3,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/DrawnEngineTest.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/ui/SliderControl.h"
 #include "engine/ui/SwitchControl.h"
@@ -40,6 +41,14 @@ class ControlsTest : public testing::EngineTest {
                          events.values.push_back(slider->getValue());
                        });
     return slider;
+  }
+
+  // The colour (0xRRGGBB) a frame of `scene` shows at (x, yUp), y up.
+  static Uint32 colourAt(SdlRenderer& device, Scene* scene, int x, int yUp) {
+    SurfacePtr frame = device.captureFrame([&] { scene->visit(device, AffineTransform::identity()); });
+    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                                     (frame->h - 1 - yUp) * frame->pitch)[x];
+    return p & 0xffffffu;
   }
 
   // A 100 x 40 mask with a 40 x 40 thumb, centred at (400, 300).
@@ -160,10 +169,8 @@ TEST_F(ControlsTest, SwitchTogglesOnATapAndTakesTheNearerSideAfterADrag) {
 }
 
 TEST_F(ControlsTest, SwitchShowsTheOnPictureWhenOnAndTheOffPictureWhenOff) {
-  RenderOptions options;
-  options.headless = true;
   std::string error;
-  auto device = SdlRenderer::create(options, &error);
+  auto device = testing::createHeadlessRenderer(&error);
   ASSERT_TRUE(device) << error;
   Scene* scene = runScene();
   // Green "on", red "off", a blue thumb; the mask's transparent right quarter hides what lies there.
@@ -176,12 +183,7 @@ TEST_F(ControlsTest, SwitchShowsTheOnPictureWhenOnAndTheOffPictureWhenOff) {
       picture(100, 40, 0xffff0000u), picture(20, 40, 0xff0000ffu));
   control->setPosition(400, 300);  // x 350..450, y 280..320
   scene->addChild(control);
-  auto colour = [&](int x, int yUp) {
-    SurfacePtr frame = device->captureFrame([&] { scene->visit(*device, AffineTransform::identity()); });
-    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
-                                                     (frame->h - 1 - yUp) * frame->pitch)[x];
-    return p & 0xffffffu;
-  };
+  auto colour = [&](int x, int yUp) { return colourAt(*device, scene, x, yUp); };
   EXPECT_EQ(colour(380, 300), 0x00ff00u);  // on: green left of the thumb at the right end
   EXPECT_EQ(colour(440, 300), 0x0000ffu);  // the thumb, over the mask's hidden quarter
   control->setOn(false);
@@ -191,10 +193,8 @@ TEST_F(ControlsTest, SwitchShowsTheOnPictureWhenOnAndTheOffPictureWhenOff) {
 }
 
 TEST_F(ControlsTest, SwitchAtRestShowsOnlyTheFaceOfItsStateAroundTheThumb) {
-  RenderOptions options;
-  options.headless = true;
   std::string error;
-  auto device = SdlRenderer::create(options, &error);
+  auto device = testing::createHeadlessRenderer(&error);
   ASSERT_TRUE(device) << error;
   Scene* scene = runScene();
   // A thumb lower than the track, as a round knob is: the track shows above
@@ -203,12 +203,7 @@ TEST_F(ControlsTest, SwitchAtRestShowsOnlyTheFaceOfItsStateAroundTheThumb) {
                                                  picture(100, 40, 0xffff0000u), picture(20, 20, 0xff0000ffu));
   control->setPosition(400, 300);  // x 350..450, y 280..320
   scene->addChild(control);
-  auto colour = [&](int x, int yUp) {
-    SurfacePtr frame = device->captureFrame([&] { scene->visit(*device, AffineTransform::identity()); });
-    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
-                                                     (frame->h - 1 - yUp) * frame->pitch)[x];
-    return p & 0xffffffu;
-  };
+  auto colour = [&](int x, int yUp) { return colourAt(*device, scene, x, yUp); };
   const struct {
     bool on;
     int thumbLeft;  // the thumb spans 20 from here, at y 290..310
