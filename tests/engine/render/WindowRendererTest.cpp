@@ -23,6 +23,14 @@ bool mapped(const std::string& library) {
     return false;
 }
 
+// A window for a 64 x 48 frame, as the device opens one.
+std::unique_ptr<SdlRenderer> openWindow(std::string* error) {
+    RenderOptions options;
+    options.width = 64;
+    options.height = 48;
+    return SdlRenderer::create(options, error);
+}
+
 struct ScopedHint {
     explicit ScopedHint(const char* name, const char* value) : name(name) { SDL_SetHint(name, value); }
     ~ScopedHint() { SDL_ResetHint(name); }
@@ -44,11 +52,8 @@ TEST(WindowRendererTest, TheRendererTheUserNamesIsTaken) {
 // its frames reach the window, and no GL stack is loaded for it.
 TEST(WindowRendererTest, AWindowWithoutAGpuDrawsInSoftware) {
     if (!onADisplay()) GTEST_SKIP() << "needs an X display (ctest -R engine.window)";
-    RenderOptions options;
-    options.width = 64;
-    options.height = 48;
     std::string error;
-    std::unique_ptr<SdlRenderer> device = SdlRenderer::create(options, &error);
+    std::unique_ptr<SdlRenderer> device = openWindow(&error);
     ASSERT_TRUE(device) << error;
     ASSERT_FALSE(device->headless());
     SDL_RendererInfo info{};
@@ -82,11 +87,8 @@ Uint32 pixelAt(SDL_Surface* frame, int x, int yDown) {
 // is drawn whole, and partial frames go on from there.
 TEST(WindowRendererTest, ASmallChangeIsPresentedAloneUntilTheWindowChanges) {
     if (!onADisplay()) GTEST_SKIP() << "needs an X display (ctest -R engine.window)";
-    RenderOptions options;
-    options.width = 64;
-    options.height = 48;
     std::string error;
-    std::unique_ptr<SdlRenderer> device = SdlRenderer::create(options, &error);
+    std::unique_ptr<SdlRenderer> device = openWindow(&error);
     ASSERT_TRUE(device) << error;
     auto frame = [&](float squareX) {
         SDL_PumpEvents();
