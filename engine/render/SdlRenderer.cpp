@@ -340,8 +340,9 @@ void SdlRenderer::endFrame() {
         if (!damage_.coversFrame()) ++stats_.partialFrames;
         stats_.redrawnPixels = static_cast<unsigned long>(damage_.area());
         wholeNext_ = false;
+        // Only a drawn frame marks the copies it shows: one that draws nothing must not age them.
+        if (copies_) copies_->endFrame();
     }
-    if (copies_) copies_->endFrame();
     previous_.swap(current_);
     current_.clear();
 }
