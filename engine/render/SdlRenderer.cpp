@@ -198,8 +198,7 @@ SDL_Rect SdlRenderer::pixels(float left, float bottom, float right, float top) c
 
 namespace {
 
-// The pixels a quad may touch: its rounded box when it is upright (as it is
-// drawn), else every pixel its corners' box reaches; within its clip.
+// The part of a command's box (the pixels it may touch) within its clip.
 SDL_Rect areaOf(const DrawCommand& c, SDL_Rect box) {
     SDL_Rect out{0, 0, 0, 0};
     if (c.clipped && !SDL_IntersectRect(&box, &c.clip, &out)) return SDL_Rect{0, 0, 0, 0};
