@@ -416,9 +416,8 @@ void SdlRenderer::prepareCopies(const DrawList& list, const DamageRegion& damage
         if (c.kind != DrawCommand::Kind::Picture || !upright(c.corners) || c.area.w <= 0) continue;
         ScaledCopies::Key key;
         if (!copyKeyOf(c, pixels(c.corners[0].x, c.corners[0].y, c.corners[1].x, c.corners[2].y), &key)) continue;
-        bool drawn = false;
-        for (const SDL_Rect& area : damage.rects()) drawn = drawn || touches(c.area, area);
-        if (drawn)
+        const std::vector<SDL_Rect>& areas = damage.rects();
+        if (std::any_of(areas.begin(), areas.end(), [&](const SDL_Rect& area) { return touches(c.area, area); }))
             copies_->make(key, c.texture);
         else
             copies_->shown(key);
