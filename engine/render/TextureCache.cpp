@@ -12,8 +12,6 @@ namespace {
 // Only the cache holds it: no sprite shows it.
 bool unused(const TexturePtr& texture) { return texture.use_count() == 1; }
 
-std::size_t pixelBytes(const Texture& texture) { return texture.bytes(); }
-
 }  // namespace
 
 TextureCache& TextureCache::getInstance() {
@@ -46,13 +44,13 @@ void TextureCache::trimUnused() {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (!unused(it->second.texture)) continue;
         idle.push_back(it);
-        idleBytes += pixelBytes(*it->second.texture);
+        idleBytes += it->second.texture->bytes();
     }
     if (idleBytes <= unusedBudget_) return;
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
     for (auto& it : idle) {
         if (idleBytes <= unusedBudget_) break;
-        idleBytes -= pixelBytes(*it->second.texture);
+        idleBytes -= it->second.texture->bytes();
         textures_.erase(it);
     }
 }
