@@ -297,8 +297,9 @@ bool SdlRenderer::keepsPixels() const { return software_; }
 
 SDL_Texture* SdlRenderer::frameTarget() {
     if (!window_ || !software_) return nullptr;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
-    if (outputWidth_ == width_ && outputHeight_ == height_) return nullptr;
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    if (outputWidth == width_ && outputHeight == height_) return nullptr;
     if (!frameTexture_) {
         frameTexture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width_, height_);
         if (!frameTexture_) {

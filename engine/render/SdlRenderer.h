@@ -191,8 +191,6 @@ private:
     SDL_Texture* frameTexture_ = nullptr;
     SDL_Texture* capture_ = nullptr;
     std::unique_ptr<ScaledCopies> copies_;  // software drawing only
-    int outputWidth_ = 0;
-    int outputHeight_ = 0;
     Stats stats_;
 };
 
