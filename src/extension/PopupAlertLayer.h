@@ -33,7 +33,7 @@ class PopupAlertLayer : public AlertLayer {
   static constexpr int kBaseLayerTag = -10000;
   static constexpr int kNoticeTag = 10;
   static constexpr int kSubmitButtonTag = -20000;
-  // The dim's black, at this opacity of 255.
+  // The dim's black, at this opacity of 255 (the comment screens' notices too).
   static constexpr uint8_t kDimOpacity = 200;
 
   static PopupAlertLayer* create();

@@ -8,6 +8,7 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
+#include "extension/PopupAlertLayer.h"
 #include "view/LocalizedPicture.h"
 
 namespace ebrin {
@@ -43,7 +44,7 @@ CommentNotice* CommentNotice::tell(const std::string& description) {
 
 bool CommentNotice::init(const std::string& description, bool question, Handler onOk, Handler onCancel) {
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-  if (!engine::LayerColor::init(engine::Color4B(0, 0, 0, 200), visible.width, visible.height)) {
+  if (!engine::LayerColor::init(engine::Color4B(0, 0, 0, PopupAlertLayer::kDimOpacity), visible.width, visible.height)) {
     return false;
   }
   description_ = description;
