@@ -115,5 +115,27 @@ TEST_F(SdlRendererTest, LayerBlendsOverTheFrame) {
     expectNear(at(frame.get(), 32, 24), {191, 0, 64}, 4);
 }
 
+// A scaled picture that stays on screen keeps its scaled copy, also over
+// frames that change nothing and so draw nothing.
+TEST_F(SdlRendererTest, AScaledPictureKeepsItsCopyOverFramesThatDrawNothing) {
+    SurfacePtr pixels = makeSurface(4, 4);
+    SDL_FillRect(pixels.get(), nullptr, 0xffff0000u);
+    TexturePtr picture = Texture::create(std::move(pixels), "red");
+    ASSERT_TRUE(picture);
+    auto frame = [&] {
+        device->beginFrame();
+        QuadPoint q[4];
+        quad(q, 0, 0, 12, 12);
+        device->drawTexture(*picture, q, SDL_FRect{0, 0, 4, 4}, SDL_Color{255, 255, 255, 255});
+        device->endFrame();
+    };
+    frame();
+    ASSERT_EQ(device->scaledCopyBytes(), std::size_t{12 * 12 * 4});
+    const auto drawn = device->stats().frames;
+    for (unsigned long f = 0; f <= ScaledCopies::kKeptFrames + 1; ++f) frame();
+    EXPECT_EQ(device->stats().frames, drawn);
+    EXPECT_EQ(device->scaledCopyBytes(), std::size_t{12 * 12 * 4});
+}
+
 }  // namespace
 }  // namespace engine
