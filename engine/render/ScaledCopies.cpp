@@ -10,8 +10,8 @@
 namespace engine {
 
 bool ScaledCopies::Key::operator==(const Key& o) const {
-    return texture == o.texture && texels.x == o.texels.x && texels.y == o.texels.y && texels.w == o.texels.w &&
-           texels.h == o.texels.h && width == o.width && height == o.height && flip == o.flip;
+    return texture == o.texture && SDL_RectEquals(&texels, &o.texels) && width == o.width && height == o.height &&
+           flip == o.flip;
 }
 
 std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
